@@ -574,27 +574,14 @@ bool ManualEntry::send(const QString& startnummer, const std::optional<QString>&
     const SentResult sent { startnummer, text ? text->chopped(text->endsWith(u';') ? 1 : 0) : QString() };
     const bool gesendet = m_transfer->sendSingle(
         a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); });
-    if (!gesendet && m_mode == Modus::Manuell) {
-        // Typed, it stays in the window, which sends it again on "Speichern": nothing else
-        // changes, the error list included.
-        tell(sent.ergebnis.isEmpty()
-                ? QStringLiteral("Die Annullierung der Leistung der Startnummer %1 konnte nicht gesendet werden: "
-                                 "keine Verbindung zum Server.\n\rSie steht weiter im Fenster; mit \"Speichern\" "
-                                 "k\u00F6nnen Sie sie erneut senden.")
-                      .arg(startnummer)
-                : QStringLiteral("Das Ergebnis %1 der Startnummer %2 konnte nicht gesendet werden: keine Verbindung "
-                                 "zum Server.\n\rEs steht weiter im Fenster; mit \"Speichern\" k\u00F6nnen Sie es "
-                                 "erneut senden.")
-                      .arg(sent.ergebnis, startnummer));
-        return false;
-    }
     m_session.state().ErgebnisseVorhanden = false;
     // Nothing older than this value is sent for the runner afterwards, also not from the error
     // list (both ways below keep the list).
     m_errorList.ersetzteEntfernen(startnummer);
     noteTaken(startnummer, sent.ergebnis);
     if (!gesendet) {
-        // A time stopped: it stands in the error list with its number, ready to be sent again.
+        // A time stopped or typed: it stands in the error list with its number, ready to be sent
+        // again, and is kept there for the next window; an annulment is named in the notices.
         fileNotStored(sent, QStringLiteral("konnte nicht gesendet werden: keine Verbindung zum Server."), false);
         return false;
     }

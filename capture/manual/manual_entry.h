@@ -242,9 +242,8 @@ public:
     bool keptForRestart() const { return m_keepError.isEmpty(); }
 
     // Sends the result (the text ends in ";") or the annulment (none) for a start number; false
-    // when there is no connection. A time stopped then is filed in the error list with its number
-    // and told; a result typed (mode 1) stays the window's, which sends it again, and nothing is
-    // written anywhere else.
+    // when there is no connection. A time stopped or typed then is filed in the error list with its
+    // number (kept in the program folder) and told; an annulment is told.
     bool send(const QString& startnummer, const std::optional<QString>& ergebnistext);
     const QList<SentResult>& unconfirmed() const { return m_unconfirmed; }
     // The time this station knows for the participant: the last one it sent, else the one the

@@ -6,10 +6,42 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <memory>
 
 namespace velocan {
+
+namespace {
+
+    // Once a box is gone, the window system may leave no window of the program active, and the
+    // next key (a second Escape after "Nein") would reach nothing. The window the box was asked
+    // over gets the keys back, in the field they were typed into.
+    class KeysComeBack {
+    public:
+        KeysComeBack()
+            : m_window(QApplication::activeWindow())
+            , m_field(QApplication::focusWidget())
+        {
+        }
+        ~KeysComeBack()
+        {
+            const QWidget* now = QApplication::activeWindow();
+            if (!m_window || !m_window->isVisible() || (now && now->isVisible()))
+                return;
+            m_window->activateWindow();
+            if (m_field && m_field->window() == m_window)
+                m_field->setFocus();
+        }
+        KeysComeBack(const KeysComeBack&) = delete;
+        KeysComeBack& operator=(const KeysComeBack&) = delete;
+
+    private:
+        QPointer<QWidget> m_window;
+        QPointer<QWidget> m_field;
+    };
+
+} // namespace
 
 DialogPrompter::DialogPrompter(platform::Sound& sound)
     : m_sound(sound)
@@ -48,6 +80,7 @@ bool DialogPrompter::show(MessageWindow::Kind kind, const QString& text, SafeAns
     }
     form->setWindowTitle(kind == MessageWindow::Kind::Question ? QStringLiteral("Achtung") : QStringLiteral("Hinweis"));
     form->setMessage(text, kind, safe);
+    const KeysComeBack keys;
     return form->exec() == QDialog::Accepted;
 }
 
@@ -60,6 +93,7 @@ MsgResult DialogPrompter::captionedMessage(
     const QString& text, MsgType type, const QString& caption, MsgButtons buttons, MsgResult safe)
 {
     Q_ASSERT(isAnswerOf(buttons, safe));
+    const KeysComeBack keys;
     QMessageBox box(QApplication::activeWindow());
     switch (type) {
     case MsgType::Information:

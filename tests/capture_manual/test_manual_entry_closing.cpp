@@ -10,6 +10,7 @@
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
+#include "core/ui/dialog_prompter.h"
 #include "core/ui/escape_key.h"
 #include "tests/capture_manual/fixture_event.h"
 #include "tests/capture_manual/manual_entry_station.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -269,6 +271,47 @@ namespace {
             EXPECT_TRUE(w->unconfirmedResults().isEmpty());
             EXPECT_EQ(resultInFile(12), "99:99:99,99");
         }
+    }
+
+    // The question in the program's own box, as the user answers it there: after "Nein" (clicked,
+    // or Escape in the box) the window has the keys again in the field that had them, with the
+    // time typed, and the next Escape asks again, as the first did; "Ja" closes it.
+    TEST_F(ManualEntryClosingTest, EveryEscapeAfterANeinAsksAgain)
+    {
+        DialogPrompter boxes(m_s.sound);
+        const QList<std::function<void(QMessageBox&)>> answers {
+            [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton); },
+            [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+            [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); },
+        };
+        qsizetype asked = 0;
+        m_s.prompter.setResponder([&](const ScriptedPrompter::Prompt& p) {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                answers.at(asked++)(*box);
+                if (box->isVisible())
+                    box->done(QMessageBox::Yes);
+            });
+            return boxes.message(p.text, p.type, p.buttons, p.safe);
+        });
+        auto w = window(Modus::Manuell);
+        showActive(*w);
+        enterNumber(*w, "12");
+        QTest::keyClick(w->m_resultEdit, Qt::Key_Home);
+        QTest::keyClicks(w->m_resultEdit, "041123");
+
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            SCOPED_TRACE(i);
+            // Escape as the user presses it: to the field that has the keys.
+            ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() != nullptr; }, 1000))
+                << "no window has the keys";
+            ASSERT_EQ(QApplication::focusWidget(), w->m_resultEdit);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_EQ(m_s.prompter.texts(), QStringList(i + 1, kDropTypedInputQuestion));
+            EXPECT_EQ(w->isVisible(), i + 1 < answers.size());
+        }
+        EXPECT_EQ(w->m_resultEdit->text(), "0:41:12,3");
     }
 
     // "Speichern" in the error list with an entry not corrected yet asks whether the list is to

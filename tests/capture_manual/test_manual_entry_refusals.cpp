@@ -4,6 +4,7 @@
 // the times it named.
 #include "capture/manual/manual_entry.h"
 #include "capture/result_outbox.h"
+#include "capture/ui/manual/manual_entry_dialogs.h"
 #include "capture/ui/manual/manual_entry_window.h"
 #include "core/controls/notice_list.h"
 #include "core/controls/time_text_edit.h"
@@ -21,8 +22,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
 
 namespace velocan::test {
 namespace {
@@ -50,6 +55,14 @@ namespace {
             EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
             return w;
         }
+        // Keys as the timekeeper types them, at his pace: replies and time-outs come in between.
+        static void typeAtPace(const QString& keys)
+        {
+            for (const QChar c : keys) {
+                typeAtFocus(QString(c));
+                QTest::qWait(10);
+            }
+        }
         // A time typed into the result field, over what it held.
         static void typeTime(ManualEntryWindow& w, const QString& digits)
         {
@@ -65,6 +78,9 @@ namespace {
             QStringList mitSechzehn = lines;
             mitSechzehn.insert(mitSechzehn.indexOf("[Ende]"), manual::participant(16, "10K", "M30"));
             ASSERT_TRUE(textfile::writeLines(m_path, mitSechzehn));
+            // The window's copy of the event is read now, with 16; results that came before do
+            // not make it read the file again.
+            m_s.state().ErgebnisseVorhanden = false;
             openWindow();
             ASSERT_TRUE(textfile::writeLines(m_path, lines));
             ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
@@ -188,51 +204,174 @@ namespace {
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
     }
 
-    // "Ergebnis manuell erfassen" without a connection: "Speichern" leaves the window as it was,
-    // the runner with the time typed, and writes nowhere else (not the error list, not the list
-    // of results). The server back, the next Enter sends that time.
-    TEST_F(ManualEntryRefusalTest, ATypedResultNotSentStaysInTheWindowForTheNextEnter)
+    // "Ergebnis manuell erfassen" at a workstation, runners typed at the pace of a timekeeper:
+    // the next runner's number is keyed while the confirmation of the last one is on its way, and
+    // after each Enter the keys go to the number field, whatever the server does. The server
+    // process stops answering (SIGSTOP) while 23, 7, 2 and 27 are typed, and the time-out of one
+    // comes while the next one's time is typed: each waits in the error list, named in the
+    // window, and the next keys never change it. The server runs on (SIGCONT): every runner holds
+    // his own time, once, and the error list lets them go.
+    TEST_F(ManualEntryRefusalTest, WhileTheServerIsStoppedEveryRunnerTypedKeepsHisOwnTime)
     {
+        const QList<std::pair<int, QString>> runners { { 12, "0:12:24,0" }, { 5, "0:15:07,0" }, { 23, "0:23:41,0" },
+            { 7, "0:27:33,0" }, { 2, "0:32:14,0" }, { 27, "0:37:05,0" } };
+        QStringList lines;
+        for (const auto& [nr, time] : runners)
+            lines << manual::participant(nr, "10K", "M30");
+        ASSERT_TRUE(textfile::writeLines(m_path, manual::eventWith(lines)));
+        m_s.document().adopt(m_path, manual::eventWith(lines), {});
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        auto w = window(Modus::Manuell);
+        w->setReplyTimeoutMs(300);
+        showActive(*w);
+        const pid_t pid = static_cast<pid_t>(server.processId());
+        const auto readyForTheNext = [&](int nr) {
+            EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit) << nr;
+            EXPECT_EQ(w->m_startNumberEdit->selectedText(), QString::number(nr));
+        };
+        const auto timeOf = [&](int nr) {
+            for (const auto& [n, time] : runners)
+                if (n == nr)
+                    return time;
+            return QString();
+        };
+        const auto named = [&](int nr) {
+            return QStringLiteral("Das Ergebnis 0%1 der Startnummer %2 wurde vom Server nicht innerhalb von 1 "
+                                  "Sekunden best\u00E4tigt.")
+                .arg(timeOf(nr))
+                .arg(nr);
+        };
+        const auto isNamed = [&](int nr) {
+            const QStringList said = notices(*w);
+            return std::any_of(said.cbegin(), said.cend(), [&](const QString& n) { return n.startsWith(named(nr)); });
+        };
+
+        // 12's confirmation comes while 5 is keyed.
+        typeAtPace("12\n" + timeOf(12) + "\n5");
+        ASSERT_TRUE(waitForResult(12, "0" + timeOf(12)));
+        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+        typeAtPace("\n" + timeOf(5) + "\n");
+        readyForTheNext(5);
+        ASSERT_TRUE(waitForResult(5, "0" + timeOf(5)));
+        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        typeAtPace("23\n" + timeOf(23) + "\n");
+        readyForTheNext(23);
+        // 23's waiting time runs out while 7's time is typed.
+        typeAtPace("7\n0:27:");
+        ASSERT_TRUE(waitUntil([&] { return isNamed(23); })) << notices(*w).join(u'|').toStdString();
+        typeAtPace("33,0\n");
+        readyForTheNext(7);
+        typeAtPace("2\n" + timeOf(2) + "\n");
+        readyForTheNext(2);
+        typeAtPace("27\n" + timeOf(27) + "\n");
+        readyForTheNext(27);
+        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+        QStringList waiting;
+        for (int nr : { 23, 7, 2, 27 }) {
+            EXPECT_TRUE(isNamed(nr)) << nr << ' ' << notices(*w).join(u'|').toStdString();
+            waiting << QStringLiteral("%1;0%2;OK;").arg(nr).arg(timeOf(nr));
+        }
+        EXPECT_EQ(filed(*w).join(u'|').toStdString(), waiting.join(u'|').toStdString());
+
+        ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        for (const auto& [nr, time] : runners)
+            EXPECT_TRUE(waitForResult(nr, "0" + time)) << nr << ": " << resultInFile(nr).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return w->captureErrorList().isEmpty(); })) << filed(*w).join(u'|').toStdString();
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
+    // The same window, the server process killed (SIGKILL) while 18's time waits for its
+    // confirmation: 18 and every runner typed afterwards stand in the error list, each with his
+    // own time and named in the window, and the next keys go to the number field each time. The
+    // program ends; the next window of the event takes them over and names them, and from its
+    // error list they reach the restarted server. A time typed and not sent there is asked about
+    // before another number replaces it, and the safe answer keeps it.
+    TEST_F(ManualEntryRefusalTest, EveryRunnerTypedAfterTheServerWasKilledStandsWithHisTimeAndComesBack)
+    {
+        const QList<std::pair<int, QString>> runners { { 18, "0:18:03,0" }, { 9, "0:19:09,0" }, { 27, "0:20:27,0" },
+            { 3, "0:21:03,0" } };
+        QStringList lines { manual::participant(12, "10K", "M30"), manual::participant(13, "10K", "M30") };
+        for (const auto& [nr, time] : runners)
+            lines << manual::participant(nr, "10K", "M30");
+        ASSERT_TRUE(textfile::writeLines(m_path, manual::eventWith(lines)));
+        m_s.document().adopt(m_path, manual::eventWith(lines), {});
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        {
+            auto w = window(Modus::Manuell);
+            showActive(*w);
+            const pid_t pid = static_cast<pid_t>(server.processId());
+            ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+            QStringList expected;
+            for (const auto& [nr, time] : runners) {
+                SCOPED_TRACE(nr);
+                typeAtPace(QString::number(nr) + u'\n' + time + u'\n');
+                if (nr == 18) {
+                    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+                    ASSERT_TRUE(server.waitForFinished(10000));
+                    ASSERT_TRUE(waitUntil([&] { return !m_s.session.client().isConnected(); }));
+                    ASSERT_TRUE(waitUntil([&] { return !filed(*w).isEmpty(); }));
+                }
+                expected << QStringLiteral("%1;0%2;OK;").arg(nr).arg(time);
+                EXPECT_EQ(filed(*w).join(u'|').toStdString(), expected.join(u'|').toStdString());
+                EXPECT_TRUE(notices(*w).last().startsWith(
+                    QStringLiteral("Das Ergebnis 0%1 der Startnummer %2 ").arg(time).arg(nr)))
+                    << notices(*w).last().toStdString();
+                EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+                EXPECT_EQ(w->m_startNumberEdit->selectedText(), QString::number(nr));
+            }
+            EXPECT_EQ(w->m_errorCountLabel->text(), "4 Eintr\u00E4ge");
+            EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
+            // The program ends here.
+        }
+
         auto w = window(Modus::Manuell);
         showActive(*w);
-        const quint16 port = m_s.session.serverSockets().serverPort(ServerPort::Requests);
-        m_s.session.client().disconnectFromServer();
-        enterNumber(*w, "12");
-        ASSERT_EQ(QApplication::focusWidget(), w->m_resultEdit);
+        // 18 was sent: the station's list of results holds him and sends him again.
+        const std::optional<ResultOutbox::Eintrag> kept = ResultOutbox::of(m_s.session).eintrag(18);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->ergebnis, "00:18:03,0;");
+        const QStringList takenOver = notices(*w).filter("in die Fehlerliste \u00FCbernommen");
+        ASSERT_EQ(takenOver.size(), 1) << notices(*w).join(u'|').toStdString();
+        for (const auto& [nr, time] : runners.mid(1)) {
+            EXPECT_TRUE(filed(*w).contains(QStringLiteral("%1;0%2;OK;\u00FCbernommen;;").arg(nr).arg(time)))
+                << nr << ' ' << filed(*w).join(u'|').toStdString();
+            EXPECT_TRUE(takenOver.first().contains(QStringLiteral("%1  0%2").arg(nr).arg(time)))
+                << takenOver.first().toStdString();
+        }
+
+        // A time typed for 12 and not sent: another number replaces it only on the user's word.
+        typeAtFocus("12\n");
         typeTime(*w, "041123");
-        typeAtFocus("\n");
-
-        EXPECT_EQ(notices(*w).join(u'|').toStdString(),
-            QStringLiteral("Das Ergebnis 00:41:12,3 der Startnummer 12 konnte nicht gesendet werden: keine "
-                           "Verbindung zum Server.\n\rEs steht weiter im Fenster; mit \"Speichern\" k\u00F6nnen Sie "
-                           "es erneut senden.")
-                .toStdString());
-        EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
-        EXPECT_EQ(w->m_resultEdit->text(), "0:41:12,3");
-        EXPECT_EQ(QApplication::focusWidget(), w->m_resultEdit);
-        EXPECT_TRUE(w->captureErrorList().isEmpty()) << filed(*w).join(u'|').toStdString();
-        EXPECT_EQ(ResultOutbox::of(m_s.session).anzahl(), 0);
-        EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
-
-        // Another number would replace what was typed: asked, and the safe answer keeps it.
         m_s.prompter.script({ ScriptedPrompter::Escape });
-        QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton, {}, QPoint(w->m_startNumberEdit->width() - 4, 4));
-        ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
-        QTest::keyClick(w->m_startNumberEdit, Qt::Key_Backspace);
-        QTest::keyClick(w->m_startNumberEdit, Qt::Key_Backspace);
+        QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+        w->m_startNumberEdit->selectAll();
         typeAtFocus("13\n");
         EXPECT_EQ(m_s.prompter.texts(), QStringList { kDropTypedRecordQuestion });
         EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
         EXPECT_EQ(w->m_resultEdit->text(), "0:41:12,3");
         EXPECT_EQ(QApplication::focusWidget(), w->m_resultEdit);
 
-        m_s.session.client().resetClientID();
-        m_s.session.client().connectToServer("localhost", port);
-        ASSERT_TRUE(waitUntil([&] { return m_s.session.client().ClientID() >= 0; }));
-        typeAtFocus("\n");
-        ASSERT_TRUE(waitForResult(12, "00:41:12,3")) << notices(*w).join(u'|').toStdString();
-        ASSERT_TRUE(waitUntil([&] { return w->m_nameLabel->text().isEmpty(); }));
-        EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+        QProcess restarted;
+        ASSERT_TRUE(connectToServerProcess(restarted)) << restarted.readAllStandardError().toStdString();
+        ASSERT_TRUE(waitForResult(18, "00:18:03,0"));
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+        for (const auto& [nr, time] : runners)
+            EXPECT_TRUE(waitForResult(nr, "0" + time)) << nr << ": " << resultInFile(nr).toStdString();
+        EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
+        restarted.kill();
+        restarted.waitForFinished(10000);
     }
 
     // A time the server refuses (its file lacks 16): in "Ergebnis manuell erfassen" the window
@@ -264,6 +403,9 @@ namespace {
             typeTime(*w, "042000");
             typeAtFocus("\n");
             EXPECT_TRUE(waitForResult(13, "00:42:00,0"));
+            // Confirmed, the entry leaves the window.
+            EXPECT_TRUE(waitUntil([&] { return w->m_nameLabel->text().isEmpty(); }));
+            EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
             EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
             server.kill();
             server.waitForFinished(10000);

@@ -138,6 +138,51 @@ namespace {
         ASSERT_TRUE(waitForResult(15, "00:45:00,0"));
     }
 
+    // A stored result corrected by hand ("Einzelkorrektur"): the field shows it in its own mask,
+    // and a time typed over it from its start, as the timekeeper types it, is the time stored. A
+    // result that mask cannot hold (ten hours in a field with one place for the hours) is shown
+    // whole in a mask made from it.
+    TEST_F(ManualEntryWindowTest, ATimeTypedOverAStoredResultIsTheTimeTyped)
+    {
+        struct Case {
+            const char* stored;
+            bool wholeSeconds;
+            const char* shown;
+            const char* typed;
+            const char* sent;
+        };
+        const QList<Case> cases {
+            { "01:49:30,0", false, "1:49:30,0", "1:50:00,0", "01:50:00,0" },
+            { "01:49:30,5", true, "1:49:30", "1:50:00", "01:50:00,0" },
+            { "10:49:30,0", false, "10:49:30,0", "10:50:00,0", "10:50:00,0" },
+        };
+        QStringList runners;
+        for (qsizetype i = 0; i < cases.size(); ++i)
+            runners << participant(static_cast<int>(21 + i), "10K", "M30", cases.at(i).stored);
+        const QStringList lines = eventWith(runners);
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        m_s.document().adopt(m_path, lines, {});
+
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const Case& c = cases.at(i);
+            const QString nr = QString::number(21 + i);
+            SCOPED_TRACE(nr.toStdString());
+            auto w = window(ManualEntryWindow::Modus::Manuell);
+            showActive(*w);
+            if (c.wholeSeconds) {
+                QTest::mouseClick(w->m_wholeSecondsCheck, Qt::LeftButton);
+                QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+            }
+            typeAtFocus(nr + u'\n');
+            ASSERT_EQ(QApplication::focusWidget(), w->m_resultEdit);
+            EXPECT_EQ(w->m_resultEdit->text().toStdString(), c.shown);
+            EXPECT_EQ(w->m_unitLabel->text(), "h");
+            QTest::keyClick(w->m_resultEdit, Qt::Key_Home);
+            typeAtFocus(QString::fromLatin1(c.typed) + u'\n');
+            EXPECT_TRUE(waitForResult(nr.toInt(), c.sent)) << resultInFile(nr.toInt()).toStdString();
+        }
+    }
+
     TEST_F(ManualEntryWindowTest, TechnicalStopwatchTakesTheReadingForTheNumberEntered)
     {
         auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);

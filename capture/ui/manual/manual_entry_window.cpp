@@ -9,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/time_text.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
@@ -371,6 +372,26 @@ void ManualEntryWindow::applyEditMask()
         m_typedResult.shown();
 }
 
+void ManualEntryWindow::showStoredResult(const QString& leistung)
+{
+    // The field keeps its own mask and shows the stored result laid out in it, so that a time
+    // typed over it from its start is the time typed: 01:49:30,0 shows as 1:49:30,0 in
+    // "!0:00:00,0". Only a result that mask cannot show whole (more hours than it has places, a
+    // finer fraction) gets a mask made from the result.
+    const QString gezeigt = shownResult(leistung, wholeSecondsOnly());
+    m_resultEdit->setTimeText(gezeigt);
+    if (!m_resultEdit->isTimeMask())
+        return;
+    const std::optional<QString> imFeld = m_resultEdit->validatedText();
+    if (imFeld && StrToLaufzeit(*imFeld) == StrToLaufzeit(gezeigt))
+        return;
+    const Maske m = maskFromResult(leistung, m_participant->erfassungsmaske, wholeSecondsOnly());
+    m_resultEdit->setTimeMask(m.mask);
+    m_resultEdit->setTimeText(gezeigt);
+    if (!m.unit.isEmpty())
+        m_unitLabel->setText(m.unit);
+}
+
 void ManualEntryWindow::wholeSecondsChanged()
 {
     if (m_participant && m_mode == Modus::Manuell)
@@ -423,6 +444,8 @@ void ManualEntryWindow::showParticipant(const Teilnehmer& t)
 void ManualEntryWindow::lookUpStartNumber()
 {
     const QString nr = m_startNumberEdit->text();
+    // What the field shows now is a number looked up, no longer the entry sent last.
+    m_editShowsSent = false;
     const Stopwatch& stopwatch = m_entry->stopwatch();
     if (!nr.isEmpty() && !stopwatch.running() && m_mode != Modus::Manuell) {
         tell(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
@@ -459,16 +482,10 @@ void ManualEntryWindow::lookUpStartNumber()
     switch (m_mode) {
     case Modus::Manuell:
         m_annulled = false;
-        if (t->hatErgebnis()) {
-            const Maske m = maskFromResult(t->leistung, t->erfassungsmaske, wholeSecondsOnly());
-            m_resultEdit->setTimeMask(m.mask);
-            m_resultEdit->setTimeText(shownResult(t->leistung, wholeSecondsOnly()));
-            if (!m.unit.isEmpty())
-                m_unitLabel->setText(m.unit);
-        } else {
-            m_resultEdit->clear();
-            applyEditMask();
-        }
+        m_resultEdit->clear();
+        applyEditMask();
+        if (t->hatErgebnis())
+            showStoredResult(t->leistung);
         m_resultEdit->setEnabled(true);
         m_annulButton->setEnabled(t->hatErgebnis());
         m_saveButton->setEnabled(true);
@@ -501,23 +518,19 @@ void ManualEntryWindow::setReplyTimeoutMs(int ms) { m_entry->transfer().setTimeo
 void ManualEntryWindow::send(const QString& startnummer, const std::optional<QString>& text)
 {
     const bool sent = m_entry->send(startnummer, text);
-    if (m_mode == Modus::Manuell) {
-        // Sent, the result is on its way (the confirmation clears it). Not sent, the window is as
-        // it was: the participant with what was typed, to be sent again.
-        if (sent) {
-            m_annulled = false;
-            m_typedResult.shown();
-        }
-        return;
-    }
+    // Sent, or (without a connection) filed in the error list with its runner and told: what was
+    // typed has gone where it now stands, and the next keys are the next runner's.
+    m_annulled = false;
+    m_typedResult.shown();
     readyForNextNumber(sent);
 }
 
 void ManualEntryWindow::readyForNextNumber(bool sent)
 {
     // The entry stays in view until the server confirms it, or, not sent, with the notice that it
-    // waits in the error list. Selected, the number gives way to the next runner's first digit
-    // instead of joining it: every number keyed gets its own time.
+    // waits in the error list. The keys go to the number field whatever the server does:
+    // selected, the number gives way to the next runner's first digit instead of joining it, and
+    // nothing typed for the next runner goes into this one's time.
     m_startNumberEdit->setFocus();
     m_startNumberEdit->selectAll();
     m_editShowsSent = sent;
@@ -525,32 +538,23 @@ void ManualEntryWindow::readyForNextNumber(bool sent)
 
 void ManualEntryWindow::confirmed(const SentResult& sent)
 {
-    // Only the entry that was sent is cleared; a participant looked up or a number typed since
-    // stays.
-    if (m_mode == Modus::Manuell && m_participant && m_participant->startnummer == sent.startnummer) {
-        m_startNumberEdit->clear();
+    // Only a window that still shows the entry sent, untouched, is emptied: a number typed since,
+    // a participant looked up since or a time typed for him stays, and so do the keys.
+    if (!m_editShowsSent || m_startNumberEdit->text() != sent.startnummer)
+        return;
+    if (m_mode == Modus::Manuell && m_participant && m_participant->startnummer == sent.startnummer && !typedRecord())
         clearParticipant();
-        m_startNumberEdit->setFocus();
-    }
-    if (m_mode != Modus::Manuell && m_editShowsSent && m_startNumberEdit->text() == sent.startnummer) {
-        m_startNumberEdit->clear();
-        m_editShowsSent = false;
-        m_startNumberEdit->setFocus();
-    }
+    m_startNumberEdit->clear();
+    m_editShowsSent = false;
+    m_startNumberEdit->setFocus();
 }
 
 void ManualEntryWindow::notStored(const SentResult& sent)
 {
-    // Mode 1: the participant is still in view with nothing typed since (the time waits in the
-    // error list): the window is as before the attempt, the number selected, so that the next key
-    // replaces it.
-    if (m_mode == Modus::Manuell) {
-        if (m_participant && m_participant->startnummer == sent.startnummer && !typedRecord()) {
-            m_startNumberEdit->setFocus();
-            m_startNumberEdit->selectAll();
-        }
+    // Mode 1: the participant stays in view as before the attempt (the time waits in the error
+    // list, and the notice names both), the number selected, so that the next key replaces it.
+    if (m_mode == Modus::Manuell)
         return;
-    }
     if (m_editShowsSent && m_startNumberEdit->text() == sent.startnummer) {
         m_startNumberEdit->clear();
         m_editShowsSent = false;

@@ -123,6 +123,8 @@ private:
     void connectEntry();
     void arrange();
     void applyEditMask();
+    // Mode 1: the participant's stored result in the result field.
+    void showStoredResult(const QString& leistung);
     void showParticipant(const manualentry::Teilnehmer& t);
     void clearParticipant();
     void fileNotFound(const QString& nr, const QString& time);
