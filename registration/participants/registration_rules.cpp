@@ -271,8 +271,8 @@ QString checkFieldText(const QString& label, const QString& text)
         return QStringLiteral("Das Feld „%1“ darf kein Semikolon und keinen Zeilenumbruch enthalten.").arg(label);
     if (!windows1252::canEncode(text))
         return QStringLiteral("Das Feld „%1“ enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert "
-                              "werden können.")
-            .arg(label);
+                              "werden können: %2")
+            .arg(label, windows1252::unencodable(text));
     return {};
 }
 

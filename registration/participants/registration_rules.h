@@ -104,7 +104,7 @@ namespace registrationrules {
 
     // Texts a registration field cannot hold: the event file separates fields by ';' and lines by
     // line ends (CR or LF), and keeps only Windows-1252 characters. Empty when `text` may be
-    // stored, else the German reason naming `label`.
+    // stored, else the German reason naming `label` (and the characters the file cannot keep).
     QString checkFieldText(const QString& label, const QString& text);
 
     // The name as the windows tidy it on leaving the box: blanks trimmed at both ends, the first
