@@ -137,7 +137,7 @@ namespace {
     // A change of a row that is no longer there; %1 names what it was.
     const QString kNichtMehrVorhanden
         = QStringLiteral("%1 ist nicht mehr in der Datenbank: ein anderes Programm oder Fenster hat ihn inzwischen "
-                         "gelöscht. Die Änderung wurde nicht gespeichert; mit „Neu“ kann er wieder angelegt werden.");
+                         "gelöscht. Die Änderung wurde nicht gespeichert.");
 
     const char* const kInsertVerein = R"(INSERT INTO verein ("ID", "verein1", "verein2", "strasse", "ort", "PLZ") )"
                                       R"(VALUES (GEN_ID(GEN_VEREIN, 1), ?, ?, ?, ?, ?))";
@@ -636,19 +636,23 @@ bool StarterDatabase::insertStarter(const Starter& starter)
     return true;
 }
 
-bool StarterDatabase::updateStarter(const Starter& starter)
+StarterDatabase::RowChange StarterDatabase::updateStarter(const Starter& starter)
 {
     if (!ready())
-        return false;
+        return RowChange::Failed;
     QSqlQuery query(connection());
     QString error;
     if (!run(query, QString::fromLatin1(kUpdateStarterSet) + QStringLiteral("\"ID\" = ?"),
-            starterValues(starter) << starter.ID, error))
-        return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(error));
+            starterValues(starter) << starter.ID, error)) {
+        fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(error));
+        return RowChange::Failed;
+    }
     // The row went meanwhile (the maintenance program, another window): the change has no place.
-    if (query.numRowsAffected() == 0)
-        return fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Starter")));
-    return true;
+    if (query.numRowsAffected() == 0) {
+        fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Starter")));
+        return RowChange::Missing;
+    }
+    return RowChange::Written;
 }
 
 bool StarterDatabase::deleteStarter(int id)
@@ -785,10 +789,10 @@ bool StarterDatabase::insertVerein(const Verein& verein)
     return true;
 }
 
-bool StarterDatabase::updateVerein(const Verein& verein)
+StarterDatabase::RowChange StarterDatabase::updateVerein(const Verein& verein)
 {
     if (!ready())
-        return false;
+        return RowChange::Failed;
     QSqlQuery query(connection());
     QString error;
     QVariantList values { verein.verein1, verein.verein2, verein.strasse, verein.ort };
@@ -799,11 +803,15 @@ bool StarterDatabase::updateVerein(const Verein& verein)
     }
     statement += QStringLiteral(R"( WHERE "ID" = ?)");
     values << verein.ID;
-    if (!run(query, statement, values, error))
-        return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
-    if (query.numRowsAffected() == 0)
-        return fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Verein")));
-    return true;
+    if (!run(query, statement, values, error)) {
+        fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
+        return RowChange::Failed;
+    }
+    if (query.numRowsAffected() == 0) {
+        fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Verein")));
+        return RowChange::Missing;
+    }
+    return RowChange::Written;
 }
 
 bool StarterDatabase::deleteVerein(int id)

@@ -135,9 +135,12 @@ public:
     // show how far a long run has come.
     [[nodiscard]] bool storeStarters(
         const QList<Starter>& starters, const QStringList& vereine, const Progress& progress = {});
+    // What a change of a row by its ID did: written, or no row of that ID (another program or
+    // window deleted it meanwhile; lastError() says so), or failed (lastError() says why).
+    enum class RowChange { Written, Missing, Failed };
     // The starter window: insert a new row, or rewrite or remove the row with the given ID.
     bool insertStarter(const Starter& starter);
-    bool updateStarter(const Starter& starter);
+    [[nodiscard]] RowChange updateStarter(const Starter& starter);
     bool deleteStarter(int id);
     // The sex stored for a first name (first row), none when the name is unknown.
     std::optional<int> genusOfVorname(const QString& vorname);
@@ -156,7 +159,7 @@ public:
     // The club window: insert a new row, or rewrite or remove the row with the given ID. A
     // missing postcode is left as it is by the update.
     bool insertVerein(const Verein& verein);
-    bool updateVerein(const Verein& verein);
+    [[nodiscard]] RowChange updateVerein(const Verein& verein);
     bool deleteVerein(int id);
 
 private:

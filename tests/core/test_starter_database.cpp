@@ -372,7 +372,7 @@ TEST_F(StarterDatabaseTest, ClubsAreInsertedOnceByNameAndTheirAddressIsStored)
     Verein edited;
     edited.ID = updated.value(QStringLiteral("ID")).toInt();
     edited.verein1 = QStringLiteral("TV O'Neill Südstadt e.V.");
-    ASSERT_TRUE(db().updateVerein(edited));
+    ASSERT_EQ(db().updateVerein(edited), StarterDatabase::RowChange::Written);
     ASSERT_TRUE(db().SelectVerein());
     EXPECT_EQ(list.record(1).value(QStringLiteral("verein1")).toString(), edited.verein1);
     EXPECT_EQ(list.record(1).value(QStringLiteral("PLZ")).toInt(), 1067);
@@ -398,10 +398,10 @@ TEST_F(StarterDatabaseTest, AChangeOfARowDeletedMeanwhileIsRefusedWithAMessage)
     ASSERT_TRUE(wartung.deleteVerein(verein.ID));
     wartung.close();
 
-    EXPECT_FALSE(db().updateStarter(starter));
+    EXPECT_EQ(db().updateStarter(starter), StarterDatabase::RowChange::Missing);
     EXPECT_TRUE(db().lastError().startsWith("Der Starter ist nicht mehr in der Datenbank"))
         << db().lastError().toStdString();
-    EXPECT_FALSE(db().updateVerein(verein));
+    EXPECT_EQ(db().updateVerein(verein), StarterDatabase::RowChange::Missing);
     EXPECT_TRUE(db().lastError().startsWith("Der Verein ist nicht mehr in der Datenbank"))
         << db().lastError().toStdString();
 }
