@@ -125,9 +125,12 @@ public:
     int PurgeStarter(int aktuellesJahr, int loeschJahre, const Progress& progress = {});
 
     // --- Persons: identified by family name, first name and year of birth, without regard to case.
+    // The first row of the person stored with exactly this year.
     std::optional<Starter> findStarter(const QString& famname, const QString& vorname, int gebjahr);
     // Registration: updates every row of the person (looked up with `alterGebjahr` when the year
-    // was corrected) with all values of `starter`, or inserts a new row when there is none.
+    // was corrected) with all values of `starter`, or inserts a new row when there is none. A row
+    // an earlier version wrote with two digits ("61") is the person's when the registration reads
+    // them as the year (birthyear::storedForms in `starter.jahr`), and gets the four digits.
     [[nodiscard]] bool storeStarter(const Starter& starter, std::optional<int> alterGebjahr = {});
     // A registration run: every person stored as storeStarter does and every club added as
     // addVereinIfMissing does, in one transaction; on a failure nothing of the run is kept.

@@ -339,6 +339,44 @@ TEST_F(StarterDatabaseTest, ARunStoresAllPersonsAndClubsOrNone)
     EXPECT_EQ(db().vereinList().rowCount(), 1);
 }
 
+// Rows an earlier version wrote with a year of two digits, or one, are the person's when the
+// registration reads them as the year it stores: a registration (one, or a run of them) updates
+// them to four digits instead of adding a second row. "25" is 2025 in 2026, so a person born in
+// 1925 is another than the row "25" and gets a row of his own.
+TEST_F(StarterDatabaseTest, ARowWithATwoDigitYearIsThePersonsRowAndGetsTheFourDigits)
+{
+    const struct {
+        const char* famname;
+        int stored;
+        int year;
+        bool inRun; // stored by a registration run, else by one registration
+        QStringList rows; // "gebjahr" of the person's rows afterwards
+    } cases[] = {
+        { "Greis", 61, 1961, false, { "1961" } },
+        { "Null", 0, 2000, false, { "2000" } },
+        { "Fuchs", 5, 2005, true, { "2005" } },
+        { "Alt", 25, 1925, true, { "25", "1925" } },
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(db().insertStarter(person(QString::fromLatin1(c.famname), "Otto", c.stored, 2019)));
+    QList<Starter> run;
+    for (const auto& c : cases) {
+        const Starter registered = person(QString::fromLatin1(c.famname).toUpper(), "otto", c.year, 2026);
+        if (c.inRun)
+            run << registered;
+        else
+            ASSERT_TRUE(db().storeStarter(registered)) << db().lastError().toStdString();
+    }
+    ASSERT_TRUE(db().storeStarters(run, {})) << db().lastError().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.famname);
+        EXPECT_EQ(column(db().connection(),
+                      QStringLiteral(R"(SELECT "gebjahr" FROM starter WHERE UPPER("famname") = '%1' ORDER BY "ID")")
+                          .arg(QString::fromLatin1(c.famname).toUpper())),
+            c.rows);
+    }
+}
+
 TEST_F(StarterDatabaseTest, ClubsAreInsertedOnceByNameAndTheirAddressIsStored)
 {
     bool inserted = false;
