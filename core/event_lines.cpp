@@ -418,7 +418,8 @@ QString checkHeaderText(const QString& text)
         return QStringLiteral("Der Text darf keinen Zeilenumbruch enthalten.");
     if (!windows1252::canEncode(text))
         return QStringLiteral(
-            "Der Text enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert werden können.");
+            "Der Text enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert werden können: %1")
+            .arg(windows1252::unencodable(text));
     return {};
 }
 
@@ -432,7 +433,8 @@ QString checkName(const QString& name)
         return QStringLiteral("Die Bezeichnung darf nicht in eckigen Klammern stehen.");
     if (!windows1252::canEncode(name))
         return QStringLiteral(
-            "Die Bezeichnung enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert werden können.");
+            "Die Bezeichnung enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert werden können: %1")
+            .arg(windows1252::unencodable(name));
     return {};
 }
 

@@ -152,7 +152,7 @@ namespace eventlines {
 
     // Empty when `name` may be stored as a line or a ';'-terminated field; otherwise the German
     // reason. Names must not be empty, carry ';' or a line break, look like a section or block
-    // line ("[...]"), or hold characters the Windows-1252 file cannot keep.
+    // line ("[...]"), or hold characters the Windows-1252 file cannot keep (the reason names them).
     QString checkName(const QString& name);
     // The same for free texts of the header: only line breaks and unstorable characters are refused.
     QString checkHeaderText(const QString& text);

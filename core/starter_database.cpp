@@ -1,5 +1,6 @@
 #include "core/starter_database.h"
 
+#include "core/birth_year.h"
 #include "core/firebird_embedded.h"
 #include "core/settings.h"
 #include "core/windows1252.h"
@@ -75,13 +76,24 @@ namespace {
     // would turn "ÿ" into "Ÿ", which ISO8859_1 cannot hold ("Cannot transliterate").
     const QString kNameParameter = QStringLiteral("CAST(? AS VARCHAR(40) CHARACTER SET ISO8859_1)");
 
-    // The identity of a person: family name and first name without regard to case, year of birth.
+    // The identity of a person: family name and first name without regard to case, and the year
+    // of birth in each of the two forms a row may hold it (yearValues()).
     const QString& samePerson()
     {
-        static const QString condition = QStringLiteral(R"(%1 = %2 AND %3 = %4 AND "gebjahr" = ?)")
+        static const QString condition = QStringLiteral(R"(%1 = %2 AND %3 = %4 AND "gebjahr" IN (?, ?))")
                                              .arg(caseBlind(QStringLiteral(R"("famname")")), caseBlind(kNameParameter),
                                                  caseBlind(QStringLiteral(R"("vorname")")), caseBlind(kNameParameter));
         return condition;
+    }
+
+    // The values of samePerson() for a person born in `year4`: the year and the two digits an
+    // earlier version may have stored for it, read as the registration reads them in
+    // `currentYear` (the year the row is written in); the year twice where two digits would read
+    // as another year.
+    QVariantList yearValues(int year4, int currentYear)
+    {
+        const QList<int> forms = birthyear::storedForms(year4, currentYear);
+        return { forms.first(), forms.last() };
     }
 
     QVariant optionalInt(const std::optional<int>& value)
@@ -137,7 +149,7 @@ namespace {
     // A change of a row that is no longer there; %1 names what it was.
     const QString kNichtMehrVorhanden
         = QStringLiteral("%1 ist nicht mehr in der Datenbank: ein anderes Programm oder Fenster hat ihn inzwischen "
-                         "gelöscht. Die Änderung wurde nicht gespeichert; mit „Neu“ kann er wieder angelegt werden.");
+                         "gelöscht. Die Änderung wurde nicht gespeichert.");
 
     const char* const kInsertVerein = R"(INSERT INTO verein ("ID", "verein1", "verein2", "strasse", "ort", "PLZ") )"
                                       R"(VALUES (GEN_ID(GEN_VEREIN, 1), ?, ?, ?, ?, ?))";
@@ -330,16 +342,9 @@ namespace {
     // Names the characters of `text` that the database cannot hold.
     QString unstorableMessage(const QString& text)
     {
-        QStringList characters;
-        for (const uint codePoint : text.toUcs4()) {
-            const char32_t c = codePoint;
-            const QString character = QString::fromUcs4(&c, 1);
-            if (!windows1252::canEncode(character) && !characters.contains(character))
-                characters << character;
-        }
         return QStringLiteral("„%1“ enthält Zeichen, die die Datenbank nicht speichern kann: %2\n"
                               "Gespeichert werden nur Zeichen des Windows-Zeichensatzes (Windows-1252).")
-            .arg(text, characters.join(QLatin1Char(' ')));
+            .arg(text, windows1252::unencodable(text));
     }
 
     // Runs one statement with bound values, every text through StarterDatabase::toDatabase();
@@ -453,7 +458,7 @@ std::optional<Starter> StarterDatabase::findStarter(const QString& famname, cons
     QSqlQuery query(connection());
     QString error;
     const QString statement = QStringLiteral("SELECT * FROM starter WHERE %1 ORDER BY \"ID\"").arg(samePerson());
-    if (!run(query, statement, { famname, vorname, gebjahr }, error)) {
+    if (!run(query, statement, QVariantList { famname, vorname } << gebjahr << gebjahr, error)) {
         fail(QStringLiteral("Die Starterdatenbank konnte nicht durchsucht werden:\n%1").arg(error));
         return std::nullopt;
     }
@@ -489,7 +494,7 @@ bool StarterDatabase::storeStarterIn(
     QSqlQuery& query, const Starter& starter, std::optional<int> alterGebjahr, QString& error)
 {
     QVariantList values = starterValues(starter);
-    values << starter.famname << starter.vorname << alterGebjahr.value_or(starter.gebjahr);
+    values << starter.famname << starter.vorname << yearValues(alterGebjahr.value_or(starter.gebjahr), starter.jahr);
     bool ok = run(query, QString::fromLatin1(kUpdateStarterSet) + samePerson(), values, error);
     if (ok && query.numRowsAffected() <= 0)
         ok = run(query, kInsertStarter, starterValues(starter), error);
@@ -591,9 +596,13 @@ bool StarterDatabase::storeStarters(
         ok = bind(fold, { starter.famname, starter.vorname }) && exec(fold) && fold.next();
         if (!ok)
             break;
-        const QString key = personKey(fold.value(0).toString(), fold.value(1).toString(), starter.gebjahr);
+        const QString famname = fold.value(0).toString();
+        const QString vorname = fold.value(1).toString();
         fold.finish();
-        QList<int>& ids = stored[key];
+        // The rows of the person under each form of the year (samePerson()).
+        QList<int> ids;
+        for (const int year : birthyear::storedForms(starter.gebjahr, starter.jahr))
+            ids += stored.value(personKey(famname, vorname, year));
         if (ids.isEmpty()) {
             // The new row's ID is drawn first, so that the same person later in the run is
             // found and updated, not inserted twice.
@@ -603,7 +612,7 @@ bool StarterDatabase::storeStarters(
             const int id = nextId.value(0).toInt();
             nextId.finish();
             ok = bind(insert, QVariantList { id } << starterValues(starter)) && exec(insert);
-            ids.append(id);
+            stored[personKey(famname, vorname, starter.gebjahr)].append(id);
             continue;
         }
         for (int id : std::as_const(ids)) {
@@ -643,19 +652,23 @@ bool StarterDatabase::insertStarter(const Starter& starter)
     return true;
 }
 
-bool StarterDatabase::updateStarter(const Starter& starter)
+StarterDatabase::RowChange StarterDatabase::updateStarter(const Starter& starter)
 {
     if (!ready())
-        return false;
+        return RowChange::Failed;
     QSqlQuery query(connection());
     QString error;
     if (!run(query, QString::fromLatin1(kUpdateStarterSet) + QStringLiteral("\"ID\" = ?"),
-            starterValues(starter) << starter.ID, error))
-        return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(error));
+            starterValues(starter) << starter.ID, error)) {
+        fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(error));
+        return RowChange::Failed;
+    }
     // The row went meanwhile (the maintenance program, another window): the change has no place.
-    if (query.numRowsAffected() == 0)
-        return fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Starter")));
-    return true;
+    if (query.numRowsAffected() == 0) {
+        fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Starter")));
+        return RowChange::Missing;
+    }
+    return RowChange::Written;
 }
 
 bool StarterDatabase::deleteStarter(int id)
@@ -792,10 +805,10 @@ bool StarterDatabase::insertVerein(const Verein& verein)
     return true;
 }
 
-bool StarterDatabase::updateVerein(const Verein& verein)
+StarterDatabase::RowChange StarterDatabase::updateVerein(const Verein& verein)
 {
     if (!ready())
-        return false;
+        return RowChange::Failed;
     QSqlQuery query(connection());
     QString error;
     QVariantList values { verein.verein1, verein.verein2, verein.strasse, verein.ort };
@@ -806,11 +819,15 @@ bool StarterDatabase::updateVerein(const Verein& verein)
     }
     statement += QStringLiteral(R"( WHERE "ID" = ?)");
     values << verein.ID;
-    if (!run(query, statement, values, error))
-        return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
-    if (query.numRowsAffected() == 0)
-        return fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Verein")));
-    return true;
+    if (!run(query, statement, values, error)) {
+        fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
+        return RowChange::Failed;
+    }
+    if (query.numRowsAffected() == 0) {
+        fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Verein")));
+        return RowChange::Missing;
+    }
+    return RowChange::Written;
 }
 
 bool StarterDatabase::deleteVerein(int id)

@@ -125,9 +125,12 @@ public:
     int PurgeStarter(int aktuellesJahr, int loeschJahre, const Progress& progress = {});
 
     // --- Persons: identified by family name, first name and year of birth, without regard to case.
+    // The first row of the person stored with exactly this year.
     std::optional<Starter> findStarter(const QString& famname, const QString& vorname, int gebjahr);
     // Registration: updates every row of the person (looked up with `alterGebjahr` when the year
-    // was corrected) with all values of `starter`, or inserts a new row when there is none.
+    // was corrected) with all values of `starter`, or inserts a new row when there is none. A row
+    // an earlier version wrote with two digits ("61") is the person's when the registration reads
+    // them as the year (birthyear::storedForms in `starter.jahr`), and gets the four digits.
     [[nodiscard]] bool storeStarter(const Starter& starter, std::optional<int> alterGebjahr = {});
     // A registration run: every person stored as storeStarter does and every club added as
     // addVereinIfMissing does, in one transaction; on a failure nothing of the run is kept.
@@ -135,9 +138,12 @@ public:
     // show how far a long run has come.
     [[nodiscard]] bool storeStarters(
         const QList<Starter>& starters, const QStringList& vereine, const Progress& progress = {});
+    // What a change of a row by its ID did: written, or no row of that ID (another program or
+    // window deleted it meanwhile; lastError() says so), or failed (lastError() says why).
+    enum class RowChange { Written, Missing, Failed };
     // The starter window: insert a new row, or rewrite or remove the row with the given ID.
     bool insertStarter(const Starter& starter);
-    bool updateStarter(const Starter& starter);
+    [[nodiscard]] RowChange updateStarter(const Starter& starter);
     bool deleteStarter(int id);
     // The sex stored for a first name (first row), none when the name is unknown.
     std::optional<int> genusOfVorname(const QString& vorname);
@@ -156,7 +162,7 @@ public:
     // The club window: insert a new row, or rewrite or remove the row with the given ID. A
     // missing postcode is left as it is by the update.
     bool insertVerein(const Verein& verein);
-    bool updateVerein(const Verein& verein);
+    [[nodiscard]] RowChange updateVerein(const Verein& verein);
     bool deleteVerein(int id);
 
 private:

@@ -26,6 +26,10 @@ namespace windows1252 {
 
     // True when every character of the text has a byte in the code page.
     bool canEncode(QStringView text);
+    // The characters of the text the code page has no byte for, each once, in the order they
+    // first appear, separated by blanks ("Ł ź" for "KS Łódź"); empty when canEncode(). A
+    // refusal names them, so that the user sees which letter to replace.
+    QString unencodable(QStringView text);
 
 } // namespace windows1252
 } // namespace velocan

@@ -5,6 +5,7 @@
 #include "core/network/client_part.h"
 #include "core/session.h"
 #include "core/text_order.h"
+#include "registration/participants/registration_rules.h"
 
 #include <algorithm>
 
@@ -80,8 +81,10 @@ NetzAnfrage renameRequest(qint32 clientId, const QString& competition, const QSt
 
 QString checkNewName(const QString& newName)
 {
-    if (newName.contains(u';') || newName.contains(u'\r') || newName.contains(u'\n'))
-        return QStringLiteral("Der Vereinsname darf kein Semikolon und keinen Zeilenumbruch enthalten.");
+    // The registration's rule for a club field: the request would carry '?' for a letter the
+    // event file cannot keep, and the server would store it so.
+    if (QString reason = registrationrules::checkFieldText(QStringLiteral("Vereinsname"), newName); !reason.isEmpty())
+        return reason;
     if (newName.size() > kMaxClubLength)
         return QStringLiteral("Der Vereinsname darf höchstens %1 Zeichen lang sein.").arg(kMaxClubLength);
     return {};

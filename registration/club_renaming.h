@@ -38,7 +38,8 @@ namespace clubrenaming {
         qint32 clientId, const QString& competition, const QString& oldName, const QString& newName);
 
     // Empty when `newName` can go into the request and a participant line; else the German reason:
-    // fields have no escaping, and the request carries at most kMaxClubLength characters.
+    // fields have no escaping, the event file keeps only Windows-1252 characters (the reason names
+    // the others), and the request carries at most kMaxClubLength characters.
     inline constexpr int kMaxClubLength = 40;
     QString checkNewName(const QString& newName);
 

@@ -1,4 +1,6 @@
 #include "registration/participants/registration_rules.h"
+
+#include "core/birth_year.h"
 #include "core/digits.h"
 
 #include "core/competition_block.h"
@@ -129,20 +131,22 @@ int fourDigitYear(QStringView typed, YearPivot pivot, int currentYear)
         return -1;
     if (value < 0 || value >= 100)
         return value;
-    const int current = currentYear - 2000;
     switch (pivot) {
     case YearPivot::CurrentYear:
-        return value > current ? 1900 + value : 2000 + value;
+        return birthyear::widened(value, currentYear);
     case YearPivot::Import:
-        return value < current ? 2000 + value : 1900 + value;
+        return value < currentYear - 2000 ? 2000 + value : 1900 + value;
     }
     return -1;
 }
 
 int storedYear(QStringView stored, int currentYear)
 {
-    const int year4 = fourDigitYear(stored, YearPivot::CurrentYear, currentYear);
-    return year4 >= 0 ? year4 : -1;
+    bool ok = false;
+    const int value = stored.trimmed().toInt(&ok);
+    if (!ok || !isYearText(stored))
+        return -1;
+    return birthyear::fromStored(value, currentYear);
 }
 
 QString twoDigitYear(int year4)
@@ -271,8 +275,8 @@ QString checkFieldText(const QString& label, const QString& text)
         return QStringLiteral("Das Feld „%1“ darf kein Semikolon und keinen Zeilenumbruch enthalten.").arg(label);
     if (!windows1252::canEncode(text))
         return QStringLiteral("Das Feld „%1“ enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert "
-                              "werden können.")
-            .arg(label);
+                              "werden können: %2")
+            .arg(label, windows1252::unencodable(text));
     return {};
 }
 

@@ -54,8 +54,9 @@ namespace registrationrules {
     QString yearBoxText(int year4, int currentYear);
     // A year of birth as stored (the event file's year field, the starter table's "gebjahr"): four
     // digits, or two where an earlier version left two, read as the year boxes read what is typed
-    // (fourDigitYear, CurrentYear); -1 when it holds no year. Every reader of a stored year goes
-    // through here, and the starter window stores what this gives for the year typed there.
+    // (fourDigitYear, CurrentYear; birthyear::fromStored, which the starter table's look-up of a
+    // person shares); -1 when it holds no year. Every reader of a stored year goes through here,
+    // and the starter window stores what this gives for the year typed there.
     int storedYear(QStringView stored, int currentYear);
     // Age in whole calendar years; the day of birth plays no part.
     inline int age(int year4, int currentYear) { return currentYear - year4; }
@@ -104,7 +105,7 @@ namespace registrationrules {
 
     // Texts a registration field cannot hold: the event file separates fields by ';' and lines by
     // line ends (CR or LF), and keeps only Windows-1252 characters. Empty when `text` may be
-    // stored, else the German reason naming `label`.
+    // stored, else the German reason naming `label` (and the characters the file cannot keep).
     QString checkFieldText(const QString& label, const QString& text);
 
     // The name as the windows tidy it on leaving the box: blanks trimmed at both ends, the first

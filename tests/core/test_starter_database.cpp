@@ -339,6 +339,44 @@ TEST_F(StarterDatabaseTest, ARunStoresAllPersonsAndClubsOrNone)
     EXPECT_EQ(db().vereinList().rowCount(), 1);
 }
 
+// Rows an earlier version wrote with a year of two digits, or one, are the person's when the
+// registration reads them as the year it stores: a registration (one, or a run of them) updates
+// them to four digits instead of adding a second row. "25" is 2025 in 2026, so a person born in
+// 1925 is another than the row "25" and gets a row of his own.
+TEST_F(StarterDatabaseTest, ARowWithATwoDigitYearIsThePersonsRowAndGetsTheFourDigits)
+{
+    const struct {
+        const char* famname;
+        int stored;
+        int year;
+        bool inRun; // stored by a registration run, else by one registration
+        QStringList rows; // "gebjahr" of the person's rows afterwards
+    } cases[] = {
+        { "Greis", 61, 1961, false, { "1961" } },
+        { "Null", 0, 2000, false, { "2000" } },
+        { "Fuchs", 5, 2005, true, { "2005" } },
+        { "Alt", 25, 1925, true, { "25", "1925" } },
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(db().insertStarter(person(QString::fromLatin1(c.famname), "Otto", c.stored, 2019)));
+    QList<Starter> run;
+    for (const auto& c : cases) {
+        const Starter registered = person(QString::fromLatin1(c.famname).toUpper(), "otto", c.year, 2026);
+        if (c.inRun)
+            run << registered;
+        else
+            ASSERT_TRUE(db().storeStarter(registered)) << db().lastError().toStdString();
+    }
+    ASSERT_TRUE(db().storeStarters(run, {})) << db().lastError().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.famname);
+        EXPECT_EQ(column(db().connection(),
+                      QStringLiteral(R"(SELECT "gebjahr" FROM starter WHERE UPPER("famname") = '%1' ORDER BY "ID")")
+                          .arg(QString::fromLatin1(c.famname).toUpper())),
+            c.rows);
+    }
+}
+
 TEST_F(StarterDatabaseTest, ClubsAreInsertedOnceByNameAndTheirAddressIsStored)
 {
     bool inserted = false;
@@ -372,7 +410,7 @@ TEST_F(StarterDatabaseTest, ClubsAreInsertedOnceByNameAndTheirAddressIsStored)
     Verein edited;
     edited.ID = updated.value(QStringLiteral("ID")).toInt();
     edited.verein1 = QStringLiteral("TV O'Neill Südstadt e.V.");
-    ASSERT_TRUE(db().updateVerein(edited));
+    ASSERT_EQ(db().updateVerein(edited), StarterDatabase::RowChange::Written);
     ASSERT_TRUE(db().SelectVerein());
     EXPECT_EQ(list.record(1).value(QStringLiteral("verein1")).toString(), edited.verein1);
     EXPECT_EQ(list.record(1).value(QStringLiteral("PLZ")).toInt(), 1067);
@@ -398,10 +436,10 @@ TEST_F(StarterDatabaseTest, AChangeOfARowDeletedMeanwhileIsRefusedWithAMessage)
     ASSERT_TRUE(wartung.deleteVerein(verein.ID));
     wartung.close();
 
-    EXPECT_FALSE(db().updateStarter(starter));
+    EXPECT_EQ(db().updateStarter(starter), StarterDatabase::RowChange::Missing);
     EXPECT_TRUE(db().lastError().startsWith("Der Starter ist nicht mehr in der Datenbank"))
         << db().lastError().toStdString();
-    EXPECT_FALSE(db().updateVerein(verein));
+    EXPECT_EQ(db().updateVerein(verein), StarterDatabase::RowChange::Missing);
     EXPECT_TRUE(db().lastError().startsWith("Der Verein ist nicht mehr in der Datenbank"))
         << db().lastError().toStdString();
 }

@@ -59,6 +59,9 @@ TEST(Windows1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
         QByteArray("abcdefgh?ijklmnop\x80qrstuvwxyz0123456789"));
     EXPECT_FALSE(windows1252::canEncode(QStringLiteral("\u0141")));
     EXPECT_TRUE(windows1252::canEncode(QStringLiteral("Müller €")));
+    // A refusal names them, each once, a character beyond 16 bits whole.
+    EXPECT_EQ(windows1252::unencodable(QStringLiteral("KS Łódź Łask \U0001F3C3")), QStringLiteral("Ł ź \U0001F3C3"));
+    EXPECT_TRUE(windows1252::unencodable(QStringLiteral("Müller €")).isEmpty());
 }
 
 TEST(Windows1252, EncodeIntoStopsAtTheFirstCharacterWithoutAByte)

@@ -720,6 +720,139 @@ namespace {
         }
     }
 
+    // Enter in an empty table with a complete record typed, "Neu" never pressed: the record is
+    // stored as the table's first row and shown, without a word. Nothing typed goes to a save
+    // that stores nothing.
+    TEST_F(DatabaseWindowTest, EnterInAnEmptyTableStoresTheRecordTyped)
+    {
+        StarterDatabaseWindow starters(m_services.session);
+        ClubDatabaseWindow clubs(m_services.session);
+        const struct {
+            const char* what;
+            DatabaseWindow* window;
+            const char* table;
+            std::function<void()> type;
+            QList<std::pair<QString, QString>> stored; // column and value of the row
+        } cases[] = {
+            { "a person", &starters, "starter",
+                [&] {
+                    typeInto(starters.m_nameEdit, "Neumann");
+                    typeInto(starters.m_firstNameEdit, "Nina");
+                    typeInto(starters.m_birthYearEdit, "1975");
+                    clickRadio(starters.m_femaleRadio);
+                },
+                { { "famname", "Neumann" }, { "vorname", "Nina" }, { "gebjahr", "1975" }, { "genus", "0" } } },
+            { "a club", &clubs, "verein",
+                [&] {
+                    typeInto(clubs.m_clubNameEdit, "LG Nord");
+                    typeInto(clubs.m_townEdit, "Nordstadt");
+                },
+                { { "verein1", "LG Nord" }, { "ort", "Nordstadt" } } },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            DatabaseWindow& w = *c.window;
+            const QString table = QString::fromLatin1(c.table);
+            showActive(w);
+            ASSERT_EQ(count(table), 0);
+            ASSERT_FALSE(w.isNewRecord());
+            c.type();
+            const QStringList typed = fieldsShown(w);
+            m_services.prompter.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+            EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << qPrintable(m_services.prompter.texts().join(u'|'));
+            const QMap<int, QString> stored = rows(table);
+            ASSERT_EQ(stored.size(), 1);
+            const int id = stored.firstKey();
+            for (const auto& [column, value] : c.stored)
+                EXPECT_EQ(this->value(table, id, column), value) << qPrintable(column);
+            EXPECT_EQ(w.currentId(), id);
+            EXPECT_FALSE(w.isNewRecord());
+            EXPECT_EQ(fieldsShown(w), typed);
+            EXPECT_EQ(w.m_recordCountLabel->text(), "  1 Datensätze");
+            w.hide();
+        }
+    }
+
+    // The row of a change was deleted meanwhile by another program: the window says so and offers
+    // to store the record typed as a new row. Escape ("Nein") keeps the window as it was, with
+    // what was typed; "Ja" stores the record as a new row and shows it.
+    TEST_F(DatabaseWindowTest, AChangeOfARowDeletedMeanwhileIsOfferedAsANewRow)
+    {
+        person("Adler", "Anna", 1990);
+        club("SV Alt", "Altstadt");
+        StarterDatabaseWindow starters(m_services.session);
+        ClubDatabaseWindow clubs(m_services.session);
+        const QString kGone
+            = QStringLiteral(" ist nicht mehr in der Datenbank: ein anderes Programm oder Fenster hat "
+                             "ihn inzwischen gelöscht. Die Änderung wurde nicht gespeichert.\n\nMöchten "
+                             "Sie die Eingaben als neuen Datensatz speichern?");
+        const struct {
+            const char* what;
+            DatabaseWindow* window;
+            const char* table;
+            const char* column; // the grid's column of the row changed
+            const char* row;
+            std::function<void()> change;
+            std::function<bool(StarterDatabase&, int)> deleteRow;
+            QString question;
+            QList<std::pair<QString, QString>> stored;
+        } cases[] = {
+            { "a person", &starters, "starter", "Familienname", "Adler",
+                [&] { typeInto(starters.m_firstNameEdit, "Anne"); },
+                [](StarterDatabase& other, int id) { return other.deleteStarter(id); }, "Der Starter" + kGone,
+                { { "famname", "Adler" }, { "vorname", "Anne" }, { "gebjahr", "1990" } } },
+            { "a club", &clubs, "verein", "Vereinsname", "SV Alt", [&] { typeInto(clubs.m_townEdit, "Neustadt"); },
+                [](StarterDatabase& other, int id) { return other.deleteVerein(id); }, "Der Verein" + kGone,
+                { { "verein1", "SV Alt" }, { "ort", "Neustadt" } } },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            DatabaseWindow& w = *c.window;
+            const QString table = QString::fromLatin1(c.table);
+            showActive(w);
+            const int row = rowShowing(w.m_recordGrid, QString::fromLatin1(c.column), QString::fromLatin1(c.row));
+            ASSERT_GE(row, 0);
+            clickRow(w.m_recordGrid, row);
+            const int id = w.currentId();
+            c.change();
+            const QStringList typed = fieldsShown(w);
+            QWidget* focus = QApplication::focusWidget();
+            {
+                // The maintenance program deletes the row through a connection of its own.
+                StarterDatabase wartung(m_db->path());
+                ASSERT_TRUE(wartung.CheckDataBase()) << wartung.lastError().toStdString();
+                ASSERT_TRUE(c.deleteRow(wartung, id)) << wartung.lastError().toStdString();
+            }
+
+            m_services.prompter.clear();
+            m_services.prompter.script({ ScriptedPrompter::Escape });
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_EQ(m_services.prompter.texts(), QStringList { c.question });
+            EXPECT_EQ(m_services.prompter.prompts().first().safe, MsgResult::No);
+            EXPECT_EQ(fieldsShown(w), typed);
+            EXPECT_EQ(w.currentId(), id);
+            EXPECT_EQ(QApplication::focusWidget(), focus);
+            EXPECT_EQ(count(table), 0);
+
+            m_services.prompter.clear();
+            m_services.prompter.script({ MsgResult::Yes });
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_EQ(m_services.prompter.texts(), QStringList { c.question });
+            const QMap<int, QString> stored = rows(table);
+            ASSERT_EQ(stored.size(), 1);
+            const int newId = stored.firstKey();
+            EXPECT_NE(newId, id);
+            for (const auto& [column, value] : c.stored)
+                EXPECT_EQ(this->value(table, newId, column), value) << qPrintable(column);
+            EXPECT_EQ(w.currentId(), newId);
+            EXPECT_FALSE(w.isNewRecord());
+            EXPECT_EQ(fieldsShown(w), typed);
+            w.hide();
+        }
+    }
+
     // The year box reads a year as every year box of the registration does: two digits are widened
     // ("61" is 1961, "00" is 2000) and stored with four, so that the registration, which looks
     // the person up under the year it derives, finds the row instead of adding a second one of

@@ -9,6 +9,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace velocan::test {
 namespace {
@@ -95,6 +98,38 @@ namespace {
             m_path = m_dir.filePath("lauf.vca");
             ASSERT_TRUE(textfile::writeLines(m_path, lines));
             m_services.document().adopt(m_path, lines, {});
+        }
+
+        // The station serves itself over loopback with its own client connected; gives the port.
+        quint16 serve()
+        {
+            ServerSockets& sockets = m_services.session.serverSockets();
+            EXPECT_TRUE(sockets.listen(ServerPort::Requests));
+            const quint16 port = sockets.serverPort(ServerPort::Requests);
+            m_services.session.client().connectToServer("localhost", port);
+            EXPECT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+            return port;
+        }
+        static void showActive(ClubRenameWindow& w)
+        {
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        }
+        // A click on the club's row, as the user chooses it.
+        static void clickClub(ClubRenameWindow& w, const QString& club)
+        {
+            const QList<QTableWidgetItem*> found = w.m_clubGrid->findItems("  " + club, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << club.toStdString();
+            QTest::mouseClick(
+                w.m_clubGrid->viewport(), Qt::LeftButton, {}, w.m_clubGrid->visualItemRect(found.first()).center());
+        }
+        // A click into "Neu:", all of it typed over.
+        static void typeNewName(ClubRenameWindow& w, const QString& name)
+        {
+            QTest::mouseClick(w.m_newNameEdit, Qt::LeftButton);
+            QTest::keyClick(w.m_newNameEdit, Qt::Key_A, Qt::ControlModifier);
+            typeText(w.m_newNameEdit, name);
         }
 
         static QStringList rows(const ClubRenameWindow& w)
@@ -252,7 +287,8 @@ namespace {
         }
     }
 
-    // Answering No, or a name that cannot go into a participant line, changes nothing.
+    // Answering No, or a name that cannot go into a participant line (refused before the
+    // question), changes nothing.
     TEST_F(ClubRenameWindowTest, ARefusedRenameChangesNothing)
     {
         struct Case {
@@ -263,9 +299,9 @@ namespace {
         };
         const QList<Case> cases = {
             { "answered No", "Rakete", { MsgResult::No }, 1 },
-            { "a separator", "Rak;ete", { MsgResult::Yes, MsgResult::Ok }, 2 },
-            { "a line break", "Rak\nete", { MsgResult::Yes, MsgResult::Ok }, 2 },
-            { "longer than the request carries", QString(41, u'R'), { MsgResult::Yes, MsgResult::Ok }, 2 },
+            { "a separator", "Rak;ete", { MsgResult::Ok }, 1 },
+            { "a line break", "Rak\nete", { MsgResult::Ok }, 1 },
+            { "longer than the request carries", QString(41, u'R'), { MsgResult::Ok }, 1 },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -280,6 +316,98 @@ namespace {
             EXPECT_EQ(clubsInFile(m_path), QStringList({ "LG Nord", "lg nord", "LG Nord", "", "  ", "Turbo" }));
             EXPECT_EQ(m_services.document().Wettkampfdatei(), fixtureEvent());
             EXPECT_TRUE(w.m_renameButton->isEnabled());
+        }
+    }
+
+    // A new name with a letter the event file cannot keep is refused before anything is asked or
+    // sent, the letter named: "Neu:" keeps it with the focus, and the event, its file and the
+    // stations stay as they were, whether the station serves itself or is connected to nothing.
+    // The name mended, the rename goes through as the first the server does.
+    TEST_F(ClubRenameWindowTest, ANameWithALetterTheFileCannotKeepIsRefusedWithTheLetterNamed)
+    {
+        for (const bool serving : { true, false }) {
+            SCOPED_TRACE(serving ? "serving itself" : "connected to nothing");
+            open(fixtureEvent());
+            std::unique_ptr<RawStation> station;
+            if (serving) {
+                station = std::make_unique<RawStation>();
+                ASSERT_TRUE(station->connectTo(serve()));
+                station->replies.clear();
+            }
+            ClubRenameWindow w(m_services.session);
+            showActive(w);
+            clickClub(w, "Turbo");
+            typeNewName(w, QStringLiteral("KS Łódź"));
+            m_services.prompter.clear();
+            QTest::mouseClick(w.m_renameButton, Qt::LeftButton);
+
+            ASSERT_EQ(m_services.prompter.texts().size(), 1) << m_services.prompter.texts().join('|').toStdString();
+            EXPECT_EQ(m_services.prompter.texts().first(),
+                QStringLiteral("Das Feld „Vereinsname“ enthält Zeichen, die in der Veranstaltungsdatei nicht "
+                               "gespeichert werden können: Ł ź"));
+            EXPECT_EQ(m_services.prompter.prompts().first().type, MsgType::Error);
+            EXPECT_EQ(w.m_newNameEdit->text(), QStringLiteral("KS Łódź"));
+            EXPECT_EQ(QApplication::focusWidget(), w.m_newNameEdit);
+            EXPECT_EQ(w.m_oldNameEdit->text(), "Turbo");
+            EXPECT_TRUE(w.m_renameButton->isEnabled());
+            EXPECT_EQ(m_services.document().Wettkampfdatei(), fixtureEvent());
+            EXPECT_EQ(clubsInFile(m_path), QStringList({ "LG Nord", "lg nord", "LG Nord", "", "  ", "Turbo" }));
+            if (!serving)
+                continue;
+
+            typeNewName(w, QStringLiteral("KS Lodz"));
+            m_services.prompter.script({ MsgResult::Yes, MsgResult::Ok });
+            QTest::mouseClick(w.m_renameButton, Qt::LeftButton);
+            ASSERT_TRUE(station->waitForReplies(1));
+            EXPECT_EQ(station->replies.first().Anzahl, 1);
+            EXPECT_EQ(clubsInFile(m_path), QStringList({ "LG Nord", "lg nord", "LG Nord", "", "  ", "KS Lodz" }));
+            m_services.session.client().disconnectFromServer();
+            m_services.session.serverSockets().close(ServerPort::Requests);
+        }
+    }
+
+    // A rename that does not reach the server (never connected), or whose server goes away before
+    // it answers, leaves the window as it was before "Umbenennen": the club chosen, both names,
+    // the list, and the rename offered again. Nothing is renamed.
+    TEST_F(ClubRenameWindowTest, ARenameThatDoesNotReachTheServerLeavesTheWindowAsItWas)
+    {
+        for (const bool serverGoes : { false, true }) {
+            SCOPED_TRACE(serverGoes ? "the server goes away" : "never connected");
+            sockettest::HeldServer server;
+            if (serverGoes) {
+                ASSERT_TRUE(server.listen());
+                m_services.session.client().connectToServer("127.0.0.1", server.port());
+                ASSERT_TRUE(server.accept(0));
+                ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+            }
+            ClubRenameWindow w(m_services.session);
+            showActive(w);
+            clickClub(w, "Turbo");
+            typeNewName(w, "Rakete");
+            const QStringList listed = rows(w);
+            const int row = w.m_clubGrid->currentRow();
+            m_services.prompter.clear();
+            m_services.prompter.script({ MsgResult::Yes });
+            QTest::mouseClick(w.m_renameButton, Qt::LeftButton);
+            if (serverGoes) {
+                ASSERT_TRUE(server.waitForRequests(1));
+                server.station()->abort();
+            }
+            ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 2; }));
+
+            EXPECT_EQ(m_services.prompter.prompts().at(1).type, MsgType::Error);
+            if (!serverGoes) {
+                EXPECT_TRUE(m_services.prompter.texts().at(1).contains("nicht gesendet"))
+                    << m_services.prompter.texts().at(1).toStdString();
+            }
+            EXPECT_EQ(w.m_oldNameEdit->text(), "Turbo");
+            EXPECT_EQ(w.m_newNameEdit->text(), "Rakete");
+            EXPECT_EQ(rows(w), listed);
+            EXPECT_EQ(w.m_clubGrid->currentRow(), row);
+            EXPECT_TRUE(w.m_renameButton->isEnabled());
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(m_services.document().Wettkampfdatei(), fixtureEvent());
+            m_services.session.client().disconnectFromServer();
         }
     }
 

@@ -19,6 +19,7 @@
 #include "registration/ui/event_editor/number_range_grid.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -311,6 +312,53 @@ TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNoth
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
     EXPECT_EQ(state.Bearbeitungsmodus, EventEditorMode::NeueVeranstaltung);
     EXPECT_EQ(state.Zeitmesssystem, TimingSystem::CorvaneSeriell);
+}
+
+// "&OK" with a header text the event file cannot keep (a click, or its key while the field has
+// the focus): the refusal, naming the letters, comes once; no question follows, the window stays
+// on its header page with the focus in the field and nothing is written. Mended, "&OK" saves and
+// closes without asking.
+TEST_F(EventEditorTest, OkWithAHeaderTextTheFileCannotKeepRefusesOnceWithTheFocusInTheField)
+{
+    const QString path = folder.file(QStringLiteral("Daten/Lauf.vca"));
+    const struct {
+        const char* name;
+        std::function<void(EventEditor&)> ok;
+    } ways[] = {
+        { "a click", [](EventEditor& e) { click(e.m_okButton); } },
+        { "Alt+O", [](EventEditor&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier); } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        QPointer<EventEditor> editor = openEvent(path, twoCompetitionEvent());
+        activate(editor);
+        QLineEdit* organiser = editor->headerPage().m_organiserEdit;
+        QTest::mouseClick(organiser, Qt::LeftButton);
+        QTest::keyClick(organiser, Qt::Key_A, Qt::ControlModifier);
+        test::typeText(organiser, QStringLiteral("KS Łódź"));
+        prompter.clear();
+        way.ok(*editor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }));
+
+        EXPECT_EQ(prompter.texts(),
+            QStringList { QStringLiteral(
+                "Der Text enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert werden können: Ł ź") });
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->m_pageTabs->currentIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), organiser);
+        EXPECT_EQ(organiser->text(), QStringLiteral("KS Łódź"));
+        EXPECT_EQ(fileLines(path), twoCompetitionEvent());
+
+        QTest::keyClick(organiser, Qt::Key_A, Qt::ControlModifier);
+        test::typeText(organiser, QStringLiteral("KS Lodz"));
+        prompter.clear();
+        click(editor->m_okButton);
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(editor);
+        EXPECT_EQ(fileLines(path).at(3), "KS Lodz");
+    }
 }
 
 TEST_F(EventEditorTest, AProposedFileNameNeverLeadsOutOfTheDataFolder)

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -962,26 +964,46 @@ namespace {
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kStartnummerImWettbewerb });
     }
 
-    // A year of birth stored with two digits (typed so into the starter database) is read as the
-    // year box reads two digits: "Greis", "Otto", "61" taken over is born 1961, gets his class, and
-    // the event stores 1961.
+    // A year of birth an earlier version stored with two digits, or one ("0", "5"), is read as
+    // the year box reads two digits: "Greis", "Otto", "61" taken over is born 1961, gets his class,
+    // and the event stores 1961. The registration finds the person's row under the year it
+    // derives and gives it the four digits: the table then holds one row of each person, not "61"
+    // beside "1961".
     TEST_F(ParticipantEntryWindowTest, ATwoDigitYearTakenOverIsReadAsTheYearBoxReadsIt)
     {
         QStringList lines = eventWith({});
         const qsizetype classes = lines.indexOf("[Wettbewerbe]");
-        for (const char* line : { "1", "99", "65", "M65" })
+        for (const char* line : { "1", "49", "0", "MJ", "1", "99", "65", "M65" })
             lines.insert(classes, QString::fromLatin1(line));
-        lines.insert(lines.indexOf("M80", lines.indexOf("10K")) + 1, "M65");
+        const qsizetype admitted = lines.indexOf("M80", lines.indexOf("10K")) + 1;
+        lines.insert(admitted, "MJ");
+        lines.insert(admitted, "M65");
         open(lines);
         serve();
         withDatabase();
-        Starter otto;
-        otto.famname = "Greis";
-        otto.vorname = "Otto";
-        otto.gebjahr = 61;
-        otto.genus = 1;
-        otto.jahr = 2026;
-        ASSERT_TRUE(m_db->insertStarter(otto)) << m_db->lastError().toStdString();
+        const struct {
+            const char* famname;
+            const char* vorname;
+            int stored; // "gebjahr" as the earlier version left it
+            const char* typed; // the start of the name typed to find the row
+            const char* bib;
+            int year;
+            const char* box; // the year box after the take-over
+            const char* klasse;
+        } cases[] = {
+            { "Greis", "Otto", 61, "gre", "61", 1961, "61", "M65" },
+            { "Nullmann", "Nils", 0, "nul", "62", 2000, "00", "MJ" },
+            { "Fuchs", "Finn", 5, "fuc", "63", 2005, "05", "MJ" },
+        };
+        for (const auto& c : cases) {
+            Starter earlier;
+            earlier.famname = c.famname;
+            earlier.vorname = c.vorname;
+            earlier.gebjahr = c.stored;
+            earlier.genus = 1;
+            earlier.jahr = 2019;
+            ASSERT_TRUE(m_db->insertStarter(earlier)) << m_db->lastError().toStdString();
+        }
         ASSERT_TRUE(m_db->SelectStarter());
 
         ParticipantEntryWindow w(t.session);
@@ -989,26 +1011,40 @@ namespace {
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
-        QTest::mouseClick(w.m_startNumberEdit, Qt::LeftButton);
-        QTest::keyClicks(w.m_startNumberEdit, "61");
-        QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
-        QTest::keyClicks(w.m_nameEdit, "gre");
-        ASSERT_EQ(w.m_starterGrid->currentIndex().row(), 0);
-        choose(w.m_competitionBox, "10K");
-        QTest::mouseClick(w.m_takeOverButton, Qt::LeftButton);
-        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
-        EXPECT_EQ(w.m_birthYearEdit->text(), "61");
-        EXPECT_EQ(w.entry().Jahrgang4(), 1961);
-        EXPECT_EQ(w.m_ageClassBox->currentText(), "M65");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.famname);
+            QTest::mouseClick(w.m_startNumberEdit, Qt::LeftButton);
+            QTest::keyClicks(w.m_startNumberEdit, c.bib);
+            QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+            QTest::keyClicks(w.m_nameEdit, c.typed);
+            ASSERT_EQ(w.m_starterGrid->currentIndex().data().toString(), c.famname);
+            choose(w.m_competitionBox, "10K");
+            QTest::mouseClick(w.m_takeOverButton, Qt::LeftButton);
+            EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+            EXPECT_EQ(w.m_birthYearEdit->text(), c.box);
+            EXPECT_EQ(w.entry().Jahrgang4(), c.year);
+            EXPECT_EQ(w.m_ageClassBox->currentText(), c.klasse);
 
-        send(w);
-        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
-        const QStringList stored = participantsIn(m_path);
-        ASSERT_EQ(stored.size(), 1);
-        const Teilnehmerzeile z = Teilnehmerzeile::parse(stored.at(0));
-        EXPECT_EQ(z.Name, "Greis");
-        EXPECT_EQ(z.Geburtsjahr, "1961");
-        EXPECT_EQ(z.Altersklasse, "M65");
+            send(w);
+            EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+            const QStringList stored = participantsIn(m_path);
+            ASSERT_FALSE(stored.isEmpty());
+            const Teilnehmerzeile z = Teilnehmerzeile::parse(stored.last());
+            EXPECT_EQ(z.Name, c.famname);
+            EXPECT_EQ(z.Geburtsjahr, QString::number(c.year));
+            EXPECT_EQ(z.Altersklasse, c.klasse);
+        }
+
+        QSqlQuery rows(m_db->connection());
+        ASSERT_TRUE(rows.exec(R"(SELECT "famname", "gebjahr", "jahr" FROM starter ORDER BY "ID")"));
+        QStringList table;
+        while (rows.next())
+            table << QStringLiteral("%1 %2 %3")
+                         .arg(rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString());
+        const int now = QDate::currentDate().year();
+        EXPECT_EQ(table,
+            QStringList({ QStringLiteral("Greis 1961 %1").arg(now), QStringLiteral("Nullmann 2000 %1").arg(now),
+                QStringLiteral("Fuchs 2005 %1").arg(now) }));
     }
 
     // The starter grid shows long names whole while it has room: its columns follow the starters

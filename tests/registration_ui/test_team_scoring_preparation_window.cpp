@@ -9,6 +9,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +22,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace velocan::test {
 namespace {
@@ -104,6 +107,30 @@ namespace {
             ASSERT_EQ(found.size(), 1) << club.toStdString();
             w.m_clubList->setCurrentItem(found.first());
             w.clubSelected();
+        }
+        static void showActive(TeamScoringPreparationWindow& w)
+        {
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        }
+        // The filter's first team scoring chosen by key, and a click on the club.
+        static void chooseFirstScoringAndClick(TeamScoringPreparationWindow& w, const QString& club)
+        {
+            w.m_scoringBox->setFocus();
+            QTest::keyClick(w.m_scoringBox, Qt::Key_Down);
+            const QList<QListWidgetItem*> found = w.m_clubList->findItems(club, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << club.toStdString();
+            QTest::mouseClick(
+                w.m_clubList->viewport(), Qt::LeftButton, {}, w.m_clubList->visualItemRect(found.first()).center());
+            ASSERT_EQ(w.m_clubNameEdit->text(), club);
+        }
+        // A click into the name field, all of it typed over.
+        static void typeName(TeamScoringPreparationWindow& w, const QString& name)
+        {
+            QTest::mouseClick(w.m_clubNameEdit, Qt::LeftButton);
+            QTest::keyClick(w.m_clubNameEdit, Qt::Key_A, Qt::ControlModifier);
+            typeText(w.m_clubNameEdit, name);
         }
         QStringList fileLines() const
         {
@@ -290,6 +317,87 @@ namespace {
         m_services.prompter.script({ MsgResult::No });
         w.m_renameButton->click();
         EXPECT_TRUE(fileLines().join('\n').contains("Turbo"));
+    }
+
+    // A name with a letter the event file cannot keep is refused before any question, copy or
+    // request, the letter named; the field keeps it with the focus, the club stays chosen, and the
+    // event and its file are as they were, whether the station serves itself or is connected to
+    // nothing.
+    TEST_F(TeamScoringPreparationTest, ANameWithALetterTheFileCannotKeepIsRefusedWithTheLetterNamed)
+    {
+        for (const bool serving : { true, false }) {
+            SCOPED_TRACE(serving ? "serving itself" : "connected to nothing");
+            open(eventWith(twoScorings()));
+            if (serving)
+                serve();
+            TeamScoringPreparationWindow w(m_services.session);
+            bool copyOffered = false;
+            w.setFileDialogHandler([&](const FileDialogRequest&) {
+                copyOffered = true;
+                return QString();
+            });
+            showActive(w);
+            chooseFirstScoringAndClick(w, "Turbo");
+            typeName(w, QStringLiteral("KS Łódź"));
+            m_services.prompter.clear();
+            QTest::mouseClick(w.m_renameButton, Qt::LeftButton);
+
+            EXPECT_EQ(m_services.prompter.texts(),
+                QStringList { QStringLiteral("Das Feld „Vereinsname“ enthält Zeichen, die in der Veranstaltungsdatei "
+                                             "nicht gespeichert werden können: Ł ź") });
+            EXPECT_FALSE(copyOffered);
+            EXPECT_EQ(w.m_clubNameEdit->text(), QStringLiteral("KS Łódź"));
+            EXPECT_EQ(QApplication::focusWidget(), w.m_clubNameEdit);
+            ASSERT_NE(w.m_clubList->currentItem(), nullptr);
+            EXPECT_EQ(w.m_clubList->currentItem()->text(), "Turbo");
+            EXPECT_TRUE(w.m_renameButton->isEnabled());
+            EXPECT_EQ(m_services.document().Wettkampfdatei(), eventWith(twoScorings()));
+            EXPECT_EQ(fileLines(), eventWith(twoScorings()));
+            m_services.session.client().disconnectFromServer();
+            m_services.session.serverSockets().close(ServerPort::Requests);
+        }
+    }
+
+    // A rename that does not reach the server (never connected), or whose server goes away before
+    // it answers, leaves the window as it was: the team scoring, the club chosen, the name typed,
+    // the list, and the rename offered again.
+    TEST_F(TeamScoringPreparationTest, ARenameThatDoesNotReachTheServerLeavesTheWindowAsItWas)
+    {
+        for (const bool serverGoes : { false, true }) {
+            SCOPED_TRACE(serverGoes ? "the server goes away" : "never connected");
+            open(eventWith(twoScorings()));
+            sockettest::HeldServer server;
+            if (serverGoes) {
+                ASSERT_TRUE(server.listen());
+                m_services.session.client().connectToServer("127.0.0.1", server.port());
+                ASSERT_TRUE(server.accept(0));
+                ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+            }
+            TeamScoringPreparationWindow w(m_services.session);
+            showActive(w);
+            chooseFirstScoringAndClick(w, "Turbo");
+            typeName(w, "Turbo Team");
+            m_services.prompter.clear();
+            m_services.prompter.script({ MsgResult::Yes, MsgResult::No });
+            QTest::mouseClick(w.m_renameButton, Qt::LeftButton);
+            if (serverGoes) {
+                ASSERT_TRUE(server.waitForRequests(1));
+                server.station()->abort();
+            }
+            ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 3; }));
+
+            EXPECT_EQ(m_services.prompter.prompts().at(2).type, MsgType::Error);
+            EXPECT_EQ(w.m_scoringBox->currentText(), "10K");
+            EXPECT_EQ(items(w.m_clubList), QStringList({ "LG Nord", "lg nord", "Turbo" }));
+            ASSERT_NE(w.m_clubList->currentItem(), nullptr);
+            EXPECT_EQ(w.m_clubList->currentItem()->text(), "Turbo");
+            EXPECT_TRUE(w.m_clubList->currentItem()->isSelected());
+            EXPECT_EQ(w.m_clubNameEdit->text(), "Turbo Team");
+            EXPECT_TRUE(w.m_renameButton->isEnabled());
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(m_services.document().Wettkampfdatei(), eventWith(twoScorings()));
+            m_services.session.client().disconnectFromServer();
+        }
     }
 
     // The rename's reply comes after the waiting time: the window says that the rename may still

@@ -694,6 +694,62 @@ TEST_F(TeamScoringWindowTest, TeamClassesEditedInTheirWindowAreStoredOnlyAfterOk
         QStringList({ "10 km", "1", "0", "1", "2;3;3;0;", "Alle;M 30;W 30;", "Herren;M 30;", "[-----]" }));
 }
 
+// "&OK" with a new team class named and not added asks first, as the negative list does: Escape
+// keeps the window with the name and hands nothing over, "Nein" hands the team classes over
+// without it, "Ja" adds it with the classes marked and hands it over.
+TEST_F(TeamScoringWindowTest, TeamClassesOkAsksAboutANewTeamClassNamedAndNotAdded)
+{
+    const QString question = QStringLiteral("Die Mannschaftsaltersklasse \"Senioren\" wurde noch nicht angelegt.\n\r"
+                                            "Möchten Sie sie mit den markierten Altersklassen anlegen?");
+    const struct {
+        const char* name;
+        test::ScriptedPrompter::Answer answer;
+        QStringList handedOver; // empty: nothing handed over, the window stays
+    } cases[] = {
+        { "Escape", test::ScriptedPrompter::Escape, {} },
+        { "Nein", MsgResult::No, { "Alle;M 30;" } },
+        { "Ja", MsgResult::Yes, { "Alle;M 30;", "Senioren;W 30;" } },
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first)
+            delete &editor(); // the editor of the case before
+        first = false;
+        TeamScoringWindow* window = openTeamScorings(teamEvent());
+        ASSERT_NE(window, nullptr);
+        clickRadio(window->m_ageClassModeRadios[1]);
+        click(window->m_teamClassesButton);
+        QPointer<TeamClassWindow> classes = window->findChild<TeamClassWindow*>();
+        ASSERT_TRUE(classes);
+        activate(classes);
+        click(classes->m_newClassButton);
+        type(classes->m_newClassEdit, QStringLiteral("Alle"));
+        clickItem(classes->m_individualClassList, 0);
+        click(classes->m_addClassesButton);
+        click(classes->m_newClassButton);
+        type(classes->m_newClassEdit, QStringLiteral("Senioren"));
+        clickItem(classes->m_individualClassList, 1);
+
+        prompter.clear();
+        prompter.script({ c.answer });
+        click(classes->m_okButton);
+        EXPECT_EQ(prompter.texts(), QStringList { question });
+        deleteClosedWindows();
+        if (c.handedOver.isEmpty()) {
+            ASSERT_TRUE(classes);
+            EXPECT_TRUE(classes->isVisible());
+            EXPECT_EQ(classes->m_newClassEdit->text(), "Senioren");
+            EXPECT_TRUE(classes->m_newClassEdit->isEnabled());
+            EXPECT_EQ(QApplication::focusWidget(), classes->m_newClassEdit);
+            EXPECT_TRUE(window->Mannschaftsklassen().isEmpty());
+        } else {
+            EXPECT_TRUE(!classes || !classes->isVisible());
+            EXPECT_EQ(window->Mannschaftsklassen(), c.handedOver);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Negative list window
 

@@ -43,6 +43,8 @@ namespace {
         return b;
     }
 
+    const QString kStoreAsNewQuestion = QStringLiteral("\n\nMöchten Sie die Eingaben als neuen Datensatz speichern?");
+
     QLineEdit* field(QWidget* parent, const QString& name, int maxLength)
     {
         auto* e = new QLineEdit(parent);
@@ -222,6 +224,30 @@ bool DatabaseWindow::saved(bool stored)
     }
     m_isNew = false;
     return true;
+}
+
+bool DatabaseWindow::store(
+    const std::function<bool()>& insert, const std::function<StarterDatabase::RowChange()>& change, bool& inserted)
+{
+    using RowChange = StarterDatabase::RowChange;
+    // Without a row shown (an empty table) there is nothing to change: the record typed is new.
+    inserted = m_isNew || m_currentId < 0;
+    if (!inserted) {
+        switch (change()) {
+        case RowChange::Written:
+            return saved(true);
+        case RowChange::Failed:
+            return saved(false);
+        case RowChange::Missing:
+            // Another program or window deleted the row: the record typed goes as a new row when
+            // the user wants it, and otherwise stays as typed.
+            if (!m_session.prompter().confirm(m_session.database().lastError() + kStoreAsNewQuestion, SafeAnswer::No))
+                return false;
+            inserted = true;
+            break;
+        }
+    }
+    return saved(insert());
 }
 
 int DatabaseWindow::currentYear() const
@@ -526,10 +552,9 @@ void StarterDatabaseWindow::save()
     s.kontakt = m_contactEdit->text();
     s.bundesland = m_stateBox->currentIndex();
     StarterDatabase& db = m_session.database();
-    const bool isNew = m_isNew;
-    if (!isNew)
-        s.ID = m_currentId;
-    if (!saved(isNew ? db.insertStarter(s) : (s.ID >= 0 && db.updateStarter(s))))
+    s.ID = m_currentId;
+    bool isNew = false;
+    if (!store([&db, &s] { return db.insertStarter(s); }, [&db, &s] { return db.updateStarter(s); }, isNew))
         return;
     const int id = s.ID;
     reloadAndSelect([this, s, isNew, id] {
@@ -627,10 +652,9 @@ void ClubDatabaseWindow::save()
     v.PLZ = databaserecords::postcode(m_postcodeEdit->text());
     v.ort = m_townEdit->text();
     StarterDatabase& db = m_session.database();
-    const bool isNew = m_isNew;
-    if (!isNew)
-        v.ID = m_currentId;
-    if (!saved(isNew ? db.insertVerein(v) : (v.ID >= 0 && db.updateVerein(v))))
+    v.ID = m_currentId;
+    bool isNew = false;
+    if (!store([&db, &v] { return db.insertVerein(v); }, [&db, &v] { return db.updateVerein(v); }, isNew))
         return;
     const int id = v.ID;
     reloadAndSelect([this, v, isNew, id] {

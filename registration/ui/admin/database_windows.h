@@ -80,6 +80,12 @@ protected:
     // After a save: `stored`, the record is saved and no longer new; refused, the database's
     // message is shown and the window stays as it was before the attempt.
     bool saved(bool stored);
+    // Stores the record the fields hold: as a new row when it is new or no row is shown (an
+    // empty table), else as the change of the row shown. A row deleted meanwhile is offered to be
+    // stored as a new row; "Nein" keeps the window as it was. Gives whether the record was stored,
+    // and in `inserted` whether as a new row.
+    bool store(
+        const std::function<bool()>& insert, const std::function<StarterDatabase::RowChange()>& change, bool& inserted);
     // The year the records are written in, and the one two-digit years of birth are read in.
     int currentYear() const;
     // Whether the fields may show another record: nothing is typed since they showed one, or the

@@ -72,6 +72,7 @@ EventEditor::EventEditor(Session& session, QWidget* parent)
     }
     layout->addLayout(buttons);
     m_options->setSaveButtons({ m_applyButton, m_okButton });
+    m_header->setSaveButtons({ m_applyButton, m_okButton, m_cancelButton });
 
     connect(m_pageTabs, &QTabWidget::currentChanged, this, [this](int) { pageChanged(); });
     connect(m_applyButton, &QPushButton::clicked, this, [this] { applyChanges(); });
@@ -195,39 +196,39 @@ void EventEditor::refuseMissingTimingSystem(bool asNotice)
     m_header->m_timingSystemBox->setFocus();
 }
 
-bool EventEditor::applyChanges()
+EventEditor::SaveOutcome EventEditor::save()
 {
     // Ranges typed into the grid count even when the focus never left it (a save by its key).
     if (!m_options->commitNumberRanges())
-        return false;
+        return SaveOutcome::Refused;
     if (!m_model.hasZeitmesssystem()) {
         refuseMissingTimingSystem(true);
-        return false;
+        return SaveOutcome::Refused;
     }
     const EditResult header = m_header->writeHeader();
     if (!header) {
-        m_session.prompter().error(header.message);
         m_pageTabs->setCurrentIndex(HeaderPage);
-        return false;
+        m_header->refuse(header);
+        return SaveOutcome::Refused;
     }
     QString path;
     if (m_model.isNewEvent()) {
         path = m_files.choose({ FileDialogRequest::Kind::Save, QString(), m_model.dataFolder(),
             m_model.proposedFileName(), QStringLiteral("Velocan-Teilnehmerdatei (*.vca)"), QStringLiteral("VCA") });
         if (path.isEmpty())
-            return false;
+            return SaveOutcome::Cancelled;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const EditorSaveResult outcome = m_model.save(path);
     QApplication::restoreOverrideCursor();
     if (!outcome.saved) {
         m_session.prompter().error(outcome.error);
-        return false;
+        return SaveOutcome::Refused;
     }
     if (!outcome.loadError.isEmpty())
         m_session.prompter().error(outcome.loadError);
     emit saved();
-    return true;
+    return SaveOutcome::Saved;
 }
 
 bool EventEditor::StammdatenSpeichern()
@@ -244,15 +245,20 @@ void EventEditor::saveAndClose()
         refuseMissingTimingSystem(false);
         return;
     }
-    applyChanges();
-    close();
+    // A refused save keeps the window where the refusal put the focus; closing would ask about the
+    // changes it could not save and tell the refusal again. A cancelled file dialog closes as the
+    // window's close does, with its question.
+    if (save() != SaveOutcome::Refused)
+        close();
 }
 
 void EventEditor::cancel() { close(); }
 
 bool EventEditor::askBeforeClosing()
 {
-    m_header->leaveHeaderField();
+    // The header as typed; a text it cannot take is told by the save that "Ja" starts, not here
+    // before the question as well.
+    m_header->writeHeader();
     if (!m_model.VeranstaltungGeaendert())
         return true;
     m_session.sound().warningBeep();

@@ -45,7 +45,7 @@ public:
     void prepareShow();
     void windowActivated();
     void pageChanged();
-    bool applyChanges(); // "&Übernehmen"; true when the working copy was saved
+    bool applyChanges() { return save() == SaveOutcome::Saved; } // "&Übernehmen"; true when saved
     void saveAndClose(); // "&OK"
     void cancel(); // "&Abbruch"
     bool StammdatenSpeichern(); // writes to the model's file name; shows a failure
@@ -65,6 +65,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // What a save came to: saved, the file dialog of a new event cancelled, or refused (a check or
+    // the writing) with the refusal told.
+    enum class SaveOutcome { Saved, Cancelled, Refused };
+    SaveOutcome save();
     void setUp();
     void enterPage(int page);
     void refuseMissingTimingSystem(bool asNotice);

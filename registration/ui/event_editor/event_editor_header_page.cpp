@@ -5,6 +5,7 @@
 #include "registration/event_editor_model.h"
 #include "registration/ui/editor_look.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -82,8 +83,20 @@ void EventHeaderPage::leaveHeaderField()
     if (m_filling)
         return;
     const EditResult result = writeHeader();
-    if (!result)
+    // The field is left for a button that checks the header itself: one refusal is enough.
+    if (!result && !m_saveButtons.contains(QApplication::focusWidget()))
         m_session.prompter().error(result.message);
+}
+
+void EventHeaderPage::refuse(const EditResult& refusal)
+{
+    m_session.prompter().error(refusal.message);
+    const QList<QLineEdit*> fields { m_eventNameEdit, m_organiserEdit, m_venueEdit };
+    if (refusal.index < 0 || refusal.index >= fields.size())
+        return;
+    QLineEdit* field = fields.at(refusal.index);
+    field->setFocus();
+    field->selectAll();
 }
 
 // Item 0 ("-- bitte wählen --") is no system, item i the system numbered i - 1.

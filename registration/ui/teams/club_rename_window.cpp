@@ -230,15 +230,19 @@ void ClubRenameWindow::renameClub()
     const QString oldName = m_oldNameEdit->text();
     const QString newName = m_newNameEdit->text();
     Prompter& prompter = m_session.prompter();
+    // A name the participant lines cannot hold is refused before anything is asked or sent; the
+    // field keeps it, selected, for the correction.
+    if (const QString reason = clubrenaming::checkNewName(newName); !reason.isEmpty()) {
+        prompter.error(reason);
+        m_newNameEdit->setFocus();
+        m_newNameEdit->selectAll();
+        return;
+    }
     const QString question
         = QStringLiteral("Möchten Sie die Vereinsbezeichnung für alle Läufer auf der gewählten Strecke von\n\r\"")
         + oldName + QStringLiteral("\" in \"") + newName + QStringLiteral("\" umbenennen?");
     if (!prompter.confirm(question, SafeAnswer::No))
         return;
-    if (const QString reason = clubrenaming::checkNewName(newName); !reason.isEmpty()) {
-        prompter.error(reason);
-        return;
-    }
 
     // The server renames, saves the event file and tells every station; its reply ends the rename.
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -267,29 +271,49 @@ void ClubRenameWindow::renameAnswered(const ReplyOutcome& outcome)
     Prompter& prompter = m_session.prompter();
     const bool renamed = outcome.isStored() || outcome.lateButStored();
     const QString error = renamed ? clubrenaming::adoptRename(m_session) : QString();
-    competitionChosen();
-    if (!error.isEmpty()) {
-        prompter.error(error);
-        return;
-    }
     switch (outcome.kind) {
     case Kind::Stored:
+        competitionChosen();
+        if (!error.isEmpty()) {
+            prompter.error(error);
+            return;
+        }
         prompter.information(clubrenaming::renamedMessage(outcome.reply->Anzahl));
-        m_oldNameEdit->clear();
-        m_newNameEdit->clear();
-        return;
-    case Kind::Refused:
-        prompter.captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
         return;
     case Kind::Late:
-        prompter.message(replyoutcome::message(outcome), MsgType::Warning);
+        // The rename was given up on: what was chosen and typed since stays, the list shows the
+        // file as the server left it.
+        if (renamed)
+            showFileKeepingInput();
+        if (!error.isEmpty())
+            prompter.error(error);
+        else
+            prompter.message(replyoutcome::message(outcome), MsgType::Warning);
         return;
+    case Kind::Refused:
     case Kind::Unanswered:
     case Kind::NotSent:
-        // A time-out is no "nothing changed": the server may still rename, and its late reply
-        // says what it did.
-        prompter.error(replyoutcome::message(outcome));
+        // Nothing was changed here: the window is as it was before the attempt, the rename offered
+        // again. A time-out is no "nothing changed": the server may still rename, and its late
+        // reply says what it did.
+        clubSelected(m_clubGrid->currentRow());
+        if (outcome.kind == Kind::Refused)
+            prompter.captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+        else
+            prompter.error(replyoutcome::message(outcome));
         return;
+    }
+}
+
+void ClubRenameWindow::showFileKeepingInput()
+{
+    const QString club = m_oldNameEdit->text();
+    const QString typed = m_newNameEdit->text();
+    competitionChosen();
+    m_newNameEdit->setText(typed);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).club == club)
+            m_clubGrid->setCurrentCell(i + 1, 0);
     }
 }
 

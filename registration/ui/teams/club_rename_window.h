@@ -58,6 +58,9 @@ private:
     void AlphabetischeSortierung();
     void clearClubGrid();
     void renameAnswered(const ReplyOutcome& outcome);
+    // The list read again from the event file; the club chosen (while it is listed) and the new
+    // name typed stay.
+    void showFileKeepingInput();
     void endWait();
 
     Session& m_session;

@@ -241,6 +241,15 @@ void TeamScoringPreparationWindow::makeSafetyCopy()
 void TeamScoringPreparationWindow::renameClub()
 {
     Prompter& prompter = m_session.prompter();
+    const QString newName = m_clubNameEdit->text();
+    // A name the participant lines cannot hold is refused before anything is asked, copied or
+    // sent; the field keeps it, selected, for the correction.
+    if (const QString reason = clubrenaming::checkNewName(newName); !reason.isEmpty()) {
+        prompter.error(reason);
+        m_clubNameEdit->setFocus();
+        m_clubNameEdit->selectAll();
+        return;
+    }
     if (!prompter.confirm(QStringLiteral("Bitte beachten Sie, dass während der Bearbeitung der Vereinsnamen an keiner "
                                          "weiteren\n\rWorkstation Daten "
                                          "erfasst werden dürfen. Andernfalls können Daten verloren gehen.\n\r\n\r      "
@@ -255,11 +264,6 @@ void TeamScoringPreparationWindow::renameClub()
         makeSafetyCopy();
 
     const QString oldName = selectedClub();
-    const QString newName = m_clubNameEdit->text();
-    if (const QString reason = clubrenaming::checkNewName(newName); !reason.isEmpty()) {
-        prompter.error(reason);
-        return;
-    }
     m_progressBar->setMaximum(1);
     if (oldName.isEmpty()) {
         renameAnswered(newName);
@@ -277,19 +281,40 @@ void TeamScoringPreparationWindow::renameClub()
 
 void TeamScoringPreparationWindow::renameOutcome(const ReplyOutcome& outcome, const QString& newName)
 {
+    using Kind = ReplyOutcome::Kind;
     endWait();
     Prompter& notices = m_session.prompter();
-    // A time-out is no "nothing changed": the server may still rename, and its late reply says so.
-    if (outcome.isStored() || outcome.lateButStored()) {
+    const bool renamed = outcome.isStored() || outcome.lateButStored();
+    if (renamed) {
         if (const QString error = clubrenaming::adoptRename(m_session); !error.isEmpty())
             notices.error(error);
     }
-    if (outcome.kind == ReplyOutcome::Kind::Refused)
-        notices.captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
-    else if (!outcome.isStored())
+    switch (outcome.kind) {
+    case Kind::Stored:
+        m_progressBar->setValue(1);
+        renameAnswered(newName);
+        return;
+    case Kind::Late:
+        // The rename was given up on: what was chosen and typed since stays, the list shows the
+        // file as the server left it.
+        if (renamed)
+            showClubsKeepingInput();
         notices.error(replyoutcome::message(outcome));
-    m_progressBar->setValue(1);
-    renameAnswered(newName);
+        return;
+    case Kind::Refused:
+    case Kind::Unanswered:
+    case Kind::NotSent:
+        // Nothing was changed here: the window is as it was before the attempt, the rename offered
+        // again. A time-out is no "nothing changed": the server may still rename, and its late
+        // reply says so.
+        m_renameButton->setEnabled(!selectedClub().isEmpty());
+        m_progressBar->setValue(0);
+        if (outcome.kind == Kind::Refused)
+            notices.captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+        else
+            notices.error(replyoutcome::message(outcome));
+        return;
+    }
 }
 
 void TeamScoringPreparationWindow::renameAnswered(const QString& newName)
@@ -301,6 +326,19 @@ void TeamScoringPreparationWindow::renameAnswered(const QString& newName)
         m_clubList->setCurrentItem(found.first());
     m_renameButton->setEnabled(false);
     m_progressBar->setValue(0);
+}
+
+void TeamScoringPreparationWindow::showClubsKeepingInput()
+{
+    const QString club = selectedClub();
+    const QString typed = m_clubNameEdit->text();
+    scoringChanged();
+    const QList<QListWidgetItem*> found = m_clubList->findItems(club, Qt::MatchExactly);
+    if (!club.isEmpty() && !found.isEmpty()) {
+        m_clubList->setCurrentItem(found.first());
+        clubSelected();
+    }
+    m_clubNameEdit->setText(typed);
 }
 
 void TeamScoringPreparationWindow::proceed() { accept(); }

@@ -60,6 +60,9 @@ private:
     void renameOutcome(const ReplyOutcome& outcome, const QString& newName);
     // Lists the clubs again after a rename and selects the new name.
     void renameAnswered(const QString& newName);
+    // The clubs listed again from the event file; the club chosen (while it is listed) and the
+    // name typed stay.
+    void showClubsKeepingInput();
     void endWait();
 
     Session& m_session;
