@@ -15,6 +15,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -96,16 +97,7 @@ protected:
     // included; '\n' is Enter, 'Z' the stop key (Alt+Z, "&Zeit einstoppen").
     static void typeAtFocus(const QString& keys)
     {
-        for (const QChar c : keys) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr) << "no widget has the focus";
-            if (c == u'\n')
-                QTest::keyClick(focus, Qt::Key_Return);
-            else if (c == u'Z')
-                QTest::keyClick(focus, Qt::Key_Z, Qt::AltModifier);
-            else
-                QTest::keyClick(focus, c.toLatin1());
-        }
+        velocan::test::typeAtFocus(keys, { { u'Z', Qt::Key_Z, Qt::AltModifier } });
     }
 
     // Types a start number and Enter, as the judge does.

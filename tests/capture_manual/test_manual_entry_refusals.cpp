@@ -69,6 +69,14 @@ namespace {
             QTest::keyClick(w.m_resultEdit, Qt::Key_Home);
             QTest::keyClicks(w.m_resultEdit, digits);
         }
+        // The station's event holds `participants`, and a server process serves it.
+        void serveEvent(const QStringList& participants, QProcess& server)
+        {
+            const QStringList lines = manual::eventWith(participants);
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            m_s.document().adopt(m_path, lines, {});
+            ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        }
         // The station's event file holds 16, the server's does not: the window finds him, the
         // server refuses his time.
         void serveWithoutSixteen(QProcess& server, const std::function<void()>& openWindow)
@@ -96,11 +104,8 @@ namespace {
         QStringList runners;
         for (int nr : { 2, 3, 5, 7, 9, 12, 14, 18, 23, 27, 99 })
             runners << manual::participant(nr, "10K", "M30");
-        const QStringList lines = manual::eventWith(runners);
-        ASSERT_TRUE(textfile::writeLines(m_path, lines));
-        m_s.document().adopt(m_path, lines, {});
         QProcess server;
-        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(serveEvent(runners, server));
         auto w = stopwatchWindow(Modus::TechnischeStoppuhr);
         int second = 0;
         const auto key = [&](int nr) {
@@ -218,10 +223,8 @@ namespace {
         QStringList lines;
         for (const auto& [nr, time] : runners)
             lines << manual::participant(nr, "10K", "M30");
-        ASSERT_TRUE(textfile::writeLines(m_path, manual::eventWith(lines)));
-        m_s.document().adopt(m_path, manual::eventWith(lines), {});
         QProcess server;
-        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(serveEvent(lines, server));
         auto w = window(Modus::Manuell);
         w->setReplyTimeoutMs(300);
         showActive(*w);
@@ -299,10 +302,8 @@ namespace {
         QStringList lines { manual::participant(12, "10K", "M30"), manual::participant(13, "10K", "M30") };
         for (const auto& [nr, time] : runners)
             lines << manual::participant(nr, "10K", "M30");
-        ASSERT_TRUE(textfile::writeLines(m_path, manual::eventWith(lines)));
-        m_s.document().adopt(m_path, manual::eventWith(lines), {});
         QProcess server;
-        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(serveEvent(lines, server));
         {
             auto w = window(Modus::Manuell);
             showActive(*w);

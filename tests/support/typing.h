@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace velocan::test {
 
 // Types `text` into `widget` key by key. A letter beyond ASCII comes as the key event a keyboard
@@ -21,13 +24,24 @@ inline void typeText(QWidget* widget, const QString& text)
     }
 }
 
-// Keys as the user types them: each goes to whatever has the focus now; '\t' is Tab, '\n' Enter.
-inline void typeAtFocus(const QString& keys)
+// A letter of a typed sequence that stands for a key of its own (Alt+Z as 'Z', say).
+struct KeyFor {
+    QChar letter;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// Keys as the user types them: each goes to whatever has the focus now; '\t' is Tab, '\n' Enter,
+// and a letter of `extra` its key.
+inline void typeAtFocus(const QString& keys, std::initializer_list<KeyFor> extra = {})
 {
     for (const QChar c : keys) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr) << "no widget has the focus";
-        if (c == u'\t')
+        const auto special = std::find_if(extra.begin(), extra.end(), [c](const KeyFor& k) { return k.letter == c; });
+        if (special != extra.end())
+            QTest::keyClick(focus, special->key, special->modifiers);
+        else if (c == u'\t')
             QTest::keyClick(focus, Qt::Key_Tab);
         else if (c == u'\n')
             QTest::keyClick(focus, Qt::Key_Return);
