@@ -249,7 +249,8 @@ namespace {
         ASSERT_TRUE(entry.send("3", QStringLiteral("00:05:03,4;")));
         ASSERT_TRUE(sockettest::waitUntil([&] { return told.count() == 1; }));
         const QString text = told.first().first().toString();
-        EXPECT_TRUE(text.contains("wurde nicht gesendet: die Veranstaltung dieses Fensters ist nicht mehr")) << text.toStdString();
+        EXPECT_TRUE(text.contains("wurde nicht gesendet: die Veranstaltung dieses Fensters ist nicht mehr"))
+            << text.toStdString();
         EXPECT_TRUE(entry.unconfirmed().isEmpty());
         EXPECT_EQ(entry.errorList().eintraege().last().line(), "3;00:05:03,4;OK;");
         sockettest::waitUntil([] { return false; }, 300);
