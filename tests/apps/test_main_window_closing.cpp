@@ -44,10 +44,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
