@@ -223,9 +223,8 @@ public:
 
     // The event copy: read when the entry is made, and again when results came in since
     // (`ErgebnisseVorhanden`), so that a time stored meanwhile is known. Always of the event the
-    // entry was made for (`eventPath`), also should another be opened meanwhile.
+    // entry was made for, also should another be opened meanwhile.
     const QStringList& eventLines() const { return m_eventLines; }
-    const QString& eventPath() const { return m_eventPath; }
     void reloadIfResults();
     // The participant with this start number in the event copy (read again first when results
     // came in); nothing when there is none.
