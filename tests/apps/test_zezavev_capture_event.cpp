@@ -1,8 +1,8 @@
 // A capture window of the built main program captures for the event it was opened for: the timing
 // window reading from a reader on a pseudo-terminal stores every detection before and after the
-// event editor (left with "Abbruch", and with the date corrected), and no other event is opened
-// under the stopwatch: "Öffnen" asks it first, Escape keeps the event and the window. The program
-// runs on an X server of the test's own and is driven with xdotool.
+// event editor (left with "Abbruch", and with the date corrected) and no log-on is offered under it;
+// no other event is opened under the stopwatch: "Öffnen" asks it first, Escape keeps the event and
+// the window. The program runs on an X server of the test's own and is driven with xdotool.
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
 #include "core/time_text.h"
@@ -153,7 +153,8 @@ namespace {
     // The timing window reads from the serial reader, the course and the finish released: each
     // detection fed before the event editor, after the editor left with "Abbruch" and after the
     // event's date stepped back a day with "OK" is stored and reaches the event as the runner's
-    // result; the window reads on, and after "Stop" it starts again with what it shows released.
+    // result; the window reads on, "Netzwerkanmeldung am Server" does nothing meanwhile, and after
+    // "Stop" it starts again with what it shows released.
     TEST_F(ZezavevCaptureEvent, TheTimingWindowStoresEveryDetectionThroughEveryEditOfItsEvent)
     {
         SerialReaderSimulator reader;
@@ -212,6 +213,10 @@ namespace {
                 << qPrintable(resultIn(event, step.nr)) << qPrintable(program->log());
         }
         EXPECT_TRUE(windows->now(QStringLiteral("Information")).isEmpty());
+        // No log-on to a server makes another event the open one under the timing window.
+        clickCommand(464);
+        pause(1000);
+        EXPECT_TRUE(windows->now(QStringLiteral("Verbinden mit Server ...")).isEmpty());
 
         // Stopped and started again: the course and the finish shown ticked are released.
         windows->keys(timing, { QStringLiteral("alt+p") });
