@@ -82,6 +82,9 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     connect(&session.document(), &EventDocument::changed, this, [this](DocumentChange what, int startnummer) {
         if (what == DocumentChange::RelayRunners)
             return;
+        // Its event read again or edited: what the log keeps in the program folder names it as it is.
+        if (what != DocumentChange::Participant && !m_veranstaltungGeschlossen && veranstaltungUnveraendert())
+            m_log.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(m_session.document()));
         // A line replaced in place keeps the index right; anything else is indexed again at the
         // next look-up.
         const QStringList& lines = m_session.document().Wettkampfdatei();
@@ -93,6 +96,7 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
         }
         m_teilnehmerVeraltet = true;
     });
+    connect(&session.document(), &EventDocument::eventClosed, this, [this] { m_veranstaltungGeschlossen = true; });
     // The server part's forced lines: manual results and laps while timing is open.
     connect(&session.serverSockets(), &ServerSockets::timingQueueLines, this, &DetectionProcessing::appendLines);
 }
@@ -296,7 +300,7 @@ void DetectionProcessing::processQueue()
             const Ergebnis e = verarbeitenAm(z);
             if (e == Ergebnis::NichtGeschrieben)
                 zurueckstellen(z);
-            else if (e != Ergebnis::FrageOffen)
+            else if (e != Ergebnis::FrageOffen && e != Ergebnis::OhneFreigabe)
                 erledigt(herkunft);
         }
         updateQueueStatus();
@@ -361,7 +365,7 @@ void DetectionProcessing::zurueckgestellteSpeichern()
         }
         const Herkunft herkunft = m_zurueckgestellt.front().herkunft;
         m_zurueckgestellt.pop_front();
-        if (e != Ergebnis::FrageOffen)
+        if (e != Ergebnis::FrageOffen && e != Ergebnis::OhneFreigabe)
             erledigt(herkunft);
     }
     if (m_zurueckgestellt.size() != vorher)

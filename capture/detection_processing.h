@@ -67,6 +67,10 @@ public:
         NichtGeschrieben,
         // A line taken over from before the program's end whose time the file holds already.
         BereitsGespeichert,
+        // Nothing is released to store it in while reading runs (no course at all, or no timing
+        // point for its course): told, nothing stored, and the line stays open in the log, to be
+        // processed again at the next opening with what was released when reading started.
+        OhneFreigabe,
     };
 
     static constexpr int kStandardIntervallMs = 50;
@@ -306,6 +310,8 @@ private:
     const TStreckenSatz* strecke(const QString& name) const;
     bool istNetto(const QString& name) const;
     Ergebnis reject(const QString& line, const QString& reason, QString* grund = nullptr);
+    // A live line with nothing released to store it in: told once, and left open in the log.
+    Ergebnis ohneFreigabe(const QString& line, const QString& reason, QString* grund);
     // Shows `text` before the next batch, unless the failure `fehler` was shown already since the
     // last write to the results file that succeeded.
     void meldeSchreibfehler(const QString& fehler, const QString& text);
@@ -344,6 +350,8 @@ private:
     Clock m_clock;
     QString m_veranstaltung; // the event file this processing was made for
     bool m_mitVeranstaltung = false; // it had lines then (closing the event empties them)
+    // Its event was closed (also to open another at the same path): its files follow no edit more.
+    bool m_veranstaltungGeschlossen = false;
     QTimer* m_timer = nullptr;
     QTimer* m_retryTimer = nullptr;
 

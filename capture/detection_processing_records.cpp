@@ -125,6 +125,18 @@ DetectionProcessing::Ergebnis DetectionProcessing::reject(const QString& line, c
     return Ergebnis::Abgewiesen;
 }
 
+DetectionProcessing::Ergebnis DetectionProcessing::ohneFreigabe(
+    const QString& line, const QString& reason, QString* grund)
+{
+    reject(line, reason, grund);
+    meldeSchreibfehler(reason,
+        QStringLiteral("Die Detektion „%1“ wurde nicht gespeichert: %2\r\nSie bleibt im Zeitmessprotokoll offen und "
+                       "wird beim nächsten Öffnen der Zeitmessung noch einmal verarbeitet, ebenso jede weitere "
+                       "Detektion, für die nichts freigegeben ist.")
+            .arg(line, reason));
+    return Ergebnis::OhneFreigabe;
+}
+
 int DetectionProcessing::freierSlot(const TZwischenZeiten& record, const QList<int>& kandidaten)
 {
     if (kandidaten.isEmpty())
@@ -179,8 +191,13 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
 
     const QString& teilnehmerzeile = m_session.document().Wettkampfdatei().at(index);
     const Teilnehmerzeile t = Teilnehmerzeile::parse(teilnehmerzeile);
+    // A course the user did not release is ignored; with no course or no point released at all
+    // while a line is read live, nothing the user chose ignores it: it is told and stays open.
+    const bool live = !m_kontext && !ErzwungenesEnde;
     if (!freigegebeneStrecken().contains(t.Wettbewerb))
-        return Ergebnis::NichtFreigegeben;
+        return live && freigegebeneStrecken().isEmpty()
+            ? ohneFreigabe(zeile, QStringLiteral("Für die Zeitmessung ist keine Laufstrecke freigegeben."), grund)
+            : Ergebnis::NichtFreigegeben;
     const TStreckenSatz* kurs = strecke(t.Wettbewerb);
     if (!kurs || kurs->erfassungsmaske < 0 || kurs->erfassungsmaske > 2)
         return reject(zeile, QStringLiteral("Der Wettbewerb „%1“ hat keine Zeitmessung.").arg(t.Wettbewerb), grund);
@@ -189,6 +206,8 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
     // A start line reads every runner; only net-timing courses keep a start time.
     if (startErfassung && !kurs->netto())
         return Ergebnis::NichtFreigegeben;
+    if (live && !startErfassung && freigegebenePunkte().isEmpty())
+        return ohneFreigabe(zeile, QStringLiteral("Für die Zeitmessung ist kein Zeitmesspunkt freigegeben."), grund);
 
     Laufzeit slotzeit = 0;
     if (startErfassung) {

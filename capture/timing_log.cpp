@@ -108,6 +108,14 @@ void TimingLog::setRecoveryFile(const QString& recoveryPath, const capturerecove
     m_recoveryError.clear();
 }
 
+void TimingLog::veranstaltungGeaendert(const capturerecovery::Veranstaltung& event)
+{
+    if (m_recoveryPath.isEmpty() || event.pfad != m_event.pfad || m_event.gleicheVeranstaltung(event))
+        return;
+    m_event = event;
+    unwrittenBewahren();
+}
+
 void TimingLog::assignIds()
 {
     m_ids.clear();

@@ -51,6 +51,9 @@ public:
     // folder) for the event `event`, rewritten whenever they change; load() takes them back when
     // they are this event's (recoveryNotice() names a file of another event, never taken).
     void setRecoveryFile(const QString& recoveryPath, const capturerecovery::Veranstaltung& event);
+    // The event's name or date was corrected while the log is open (the same event, the same
+    // path): the recovery file names it as it is now, so that the next opening takes it back.
+    void veranstaltungGeaendert(const capturerecovery::Veranstaltung& event);
     // What load() found in the program folder and did not take over; empty when nothing.
     const QString& recoveryNotice() const { return m_recoveryNotice; }
 

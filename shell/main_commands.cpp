@@ -149,8 +149,11 @@ bool openWindowsAllow(Command id, const CommandContext& c)
     using C = Command;
     if (id == C::CaptureChooser && c.manualEntryWindowsOpen > 0)
         return false;
-    return !(
-        c.timingWindowOpen && (id == C::Neu || id == C::Oeffnen || id == C::SpeichernUnter || id == C::CaptureChooser));
+    // While the timing window is open, no other event is opened under it: not by a file, nor by a
+    // log-on to a server.
+    return !(c.timingWindowOpen
+        && (id == C::Neu || id == C::Oeffnen || id == C::SpeichernUnter || id == C::CaptureChooser
+            || id == C::NetworkLogOn));
 }
 
 } // namespace velocan

@@ -221,8 +221,14 @@ private:
     // Shows the current event and enables what it allows: from its lines, or as loading found it.
     void showEventLoaded();
     void showEventLoaded(const eventupgrade::EventView& view);
-    // The first half of "&Neu ...": empties the event; false when workstations are logged on.
+    // The first half of "&Neu ...": empties the event; false when workstations are logged on or a
+    // capture window stays.
     bool clearForNewEvent();
+    // Before another event becomes the open one (an opening, "&Neu ...", a log-on to a server):
+    // every capture window of the open event (timing window, manual entry and stopwatch, lap
+    // entry) and what it holds is asked as closing the event asks it, and closed. False when one
+    // stays ("Nein", Escape): every window and the open event stay as they were.
+    bool closeCaptureWindows();
     void resetLabelColours();
     // The event editor's caption, its label as wide as the text.
     void setEventEditorCaption(const QString& caption);

@@ -3,6 +3,9 @@
 #include "shell/main_window.h"
 
 #include "capture/result_outbox.h"
+#include "capture/ui/corrections/lap_windows.h"
+#include "capture/ui/manual/manual_entry_window.h"
+#include "capture/ui/time_reader_window.h"
 #include "core/event_lines.h"
 #include "core/event_upgrade.h"
 #include "core/network/client_part.h"
@@ -12,6 +15,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/text_file.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor/event_editor.h"
 
@@ -42,6 +46,11 @@ bool MainWindow::LoadEvent(const QString& path)
         return false;
     }
 
+    // A capture window captures for the event it was opened for: it goes before another opens.
+    if (!closeCaptureWindows()) {
+        m_session.serverSockets().holdRequests(false);
+        return false;
+    }
     document().adopt(path, std::move(load.lines), std::move(load.relay));
     // What the station kept unsent for this event is taken over with the opening and said with
     // it, after the opening's own notices.
@@ -108,6 +117,8 @@ bool MainWindow::clearForNewEvent()
                               "das Programm verlassen."));
         return false;
     }
+    if (!closeCaptureWindows())
+        return false;
     document().clear();
     state().ZeitmessStrecken.clear();
     state().ZeitmessPunkte.clear();
@@ -141,8 +152,12 @@ void MainWindow::openEventEditor()
                 state().Zeitmesssystem = TimingSystem::CorvaneNetzwerk;
         }
     }
-    state().ZeitmessStrecken.clear();
-    state().ZeitmessPunkte.clear();
+    // The timing window goes on reading with the courses and points released in it: an edit of its
+    // event (the editor opened and left, a name or date corrected) drops no detection.
+    if (!m_context.timingWindowOpen) {
+        state().ZeitmessStrecken.clear();
+        state().ZeitmessPunkte.clear();
+    }
     auto* editor = new EventEditor(m_session, this);
     // A save writes the file and reloads it into the document; the event stays open as it is,
     // so only what the main window shows of it follows.
@@ -153,6 +168,24 @@ void MainWindow::openEventEditor()
         ResultOutbox::of(m_session).uebernahmeMelden();
     });
     editor->show();
+}
+
+bool MainWindow::closeCaptureWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    const auto add = [&windows](QWidget* w) {
+        if (!w->isVisible())
+            return;
+        windows.append(openWindowsHeldBy(w));
+        windows.append(w);
+    };
+    for (QWidget* w : findChildren<TimeReaderWindow*>())
+        add(w);
+    for (QWidget* w : findChildren<ManualEntryWindow*>())
+        add(w);
+    for (QWidget* w : findChildren<LapEntryDialog*>())
+        add(w);
+    return closeAllAfterAsking(windows);
 }
 
 void MainWindow::openEventFromDialog()

@@ -117,6 +117,9 @@ void MainWindow::openServerLogOn()
 
 void MainWindow::logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port)
 {
+    // The server's event becomes the open one: no capture window of this station's event stays.
+    if (!closeCaptureWindows())
+        return;
     m_discovery.stopSearch();
     m_logOn->start(serverEntry, eventFile, port);
 }

@@ -186,20 +186,7 @@ bool MainWindow::mayClose()
     // them keeps every window and this one as they were, and nothing has been emptied. A refused
     // close also keeps this window on screen, so the program never quits under a window that
     // refused.
-    const QList<QPointer<QWidget>> windows = openWindowsHeldBy(this);
-    const auto open = [](const QPointer<QWidget>& w) { return w && w->isVisible(); };
-    for (const QPointer<QWidget>& w : windows)
-        if (open(w) && !askCloseQuestions(w))
-            return false;
-    // A window that would still ask in its own closing, and may stay, closes before the windows
-    // already asked, so that staying leaves them whole.
-    for (const QPointer<QWidget>& w : windows)
-        if (open(w) && !hasCloseQuestion(w) && !w->close())
-            return false;
-    for (const QPointer<QWidget>& w : windows)
-        if (open(w) && !closeAfterAsking(w))
-            return false;
-    return true;
+    return closeAllAfterAsking(openWindowsHeldBy(this));
 }
 
 bool MainWindow::closeDown(CloseMode mode)

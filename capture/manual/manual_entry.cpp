@@ -326,6 +326,14 @@ Status FehlerlistenSicherung::bewahren(const Fehlerliste& liste, const QList<Feh
     return capturerecovery::write(m_path, m_event, zeilen);
 }
 
+bool FehlerlistenSicherung::veranstaltungGeaendert(const capturerecovery::Veranstaltung& event)
+{
+    if (m_path.isEmpty() || event.pfad != m_event.pfad || m_event.gleicheVeranstaltung(event))
+        return false;
+    m_event = event;
+    return true;
+}
+
 FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::uebernehmen() const
 {
     Uebernahme u;
@@ -425,6 +433,7 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
     , m_session(session)
     , m_mode(mode)
     , m_stopwatch(clock)
+    , m_eventPath(session.document().WettkampfDateiName())
 {
     m_station = new StopwatchStation(
         m_stopwatch, session.networkPorts().stopwatch, session.networkPorts().listenAddress, this);
@@ -435,6 +444,15 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
     connect(m_transfer, &ResultTransfer::lateResults, this, &ManualEntry::settleLateList);
     QSignalBlocker unheard(this); // nobody listens yet: the window asks for openingNotices()
     readEvent();
+    // Its event edited (a name or date corrected) is still its event: the error list's file
+    // follows; once the event is closed, nothing more does.
+    const EventDocument& document = session.document();
+    connect(&document, &EventDocument::eventClosed, this, [this] { m_eventClosed = true; });
+    connect(&document, &EventDocument::changed, this, [this, &document](DocumentChange what, int) {
+        if (what != DocumentChange::Participant && !m_eventClosed && document.eventOpen()
+            && m_backup.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(document)))
+            keep();
+    });
     // What an earlier window of this event left in its error list or sent without a confirmation
     // comes back into this one's list.
     if (m_mode != Modus::Sprecher) {
@@ -457,10 +475,10 @@ void ManualEntry::readEvent()
 {
     QStringList event;
     QStringList relay;
-    const textfile::Status status = EventDocument::readFiles(m_session.document().WettkampfDateiName(), event, relay);
+    const textfile::Status status = EventDocument::readFiles(m_eventPath, event, relay);
     if (!status.ok()) {
         // The copy keeps what it had; lookups go on on it.
-        if (m_eventLines.isEmpty())
+        if (m_eventLines.isEmpty() && m_session.document().WettkampfDateiName() == m_eventPath)
             m_eventLines = m_session.document().Wettkampfdatei();
         m_readError = status.message;
         tell(status.message);
@@ -624,6 +642,9 @@ void ManualEntry::settle(const SentResult& sent, ResultTransfer::Outcome outcome
                       .arg((m_transfer->timeoutMs() + 999) / 1000)
                 : QStringLiteral("wurde vom Server nicht best\u00E4tigt: die Verbindung zum Server ist unterbrochen."),
             false);
+        return;
+    case ResultTransfer::Outcome::NotSent:
+        fileNotStored(sent, QStringLiteral("wurde nicht gesendet: ") + text, false);
         return;
     case ResultTransfer::Outcome::LateConfirmed:
     case ResultTransfer::Outcome::LateRefused:

@@ -162,6 +162,9 @@ namespace manualentry {
         // Keeps the list's entries and the results that wait for the server's confirmation;
         // nothing to keep removes the file.
         Status bewahren(const Fehlerliste& liste, const QList<Fehlereintrag>& unbestaetigt) const;
+        // The event's name or date was corrected (the same event, the same path): the next
+        // bewahren names it as it is now. False when nothing changed.
+        bool veranstaltungGeaendert(const capturerecovery::Veranstaltung& event);
 
         // What an earlier window of this event kept: its entries, and the results it had sent
         // without a confirmation as corrected entries, ready to be sent again: those the
@@ -219,7 +222,8 @@ public:
     Zeitaufloesung storedResolution() const;
 
     // The event copy: read when the entry is made, and again when results came in since
-    // (`ErgebnisseVorhanden`), so that a time stored meanwhile is known.
+    // (`ErgebnisseVorhanden`), so that a time stored meanwhile is known. Always of the event the
+    // entry was made for, also should another be opened meanwhile.
     const QStringList& eventLines() const { return m_eventLines; }
     void reloadIfResults();
     // The participant with this start number in the event copy (read again first when results
@@ -312,6 +316,8 @@ private:
     Stopwatch m_stopwatch;
     StopwatchStation* m_station = nullptr;
     ResultTransfer* m_transfer = nullptr;
+    QString m_eventPath; // the event it captures for
+    bool m_eventClosed = false; // its event was closed: an edit of the open one is another's
     QStringList m_eventLines;
     manualentry::Fehlerliste m_errorList;
     manualentry::FehlerlistenSicherung m_backup;

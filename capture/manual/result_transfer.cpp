@@ -31,7 +31,7 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
     if (!m_client.isConnected())
         return false;
     // The outcome comes after the reply's socket read has returned: the receiver may show a box.
-    m_outbox->senden(anfrage, m_timeoutMs, this, [done = std::move(done)](const ReplyOutcome& outcome) {
+    m_outbox->senden(anfrage, m_timeoutMs, this, [this, done = std::move(done)](const ReplyOutcome& outcome) {
         switch (outcome.kind) {
         case ReplyOutcome::Kind::Stored:
             done(Outcome::Confirmed, QString());
@@ -40,9 +40,20 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
             done(Outcome::Refused, outcome.reason);
             break;
         case ReplyOutcome::Kind::Unanswered:
-        case ReplyOutcome::Kind::NotSent:
             done(Outcome::Unanswered, QString());
             break;
+        case ReplyOutcome::Kind::NotSent: {
+            // Never sent (no connection, or the window's event is no longer the open one): not a
+            // value the server left unanswered. A retired list says so at once: told from the
+            // event loop, after the sender has noted what it sent.
+            const QString why = m_outbox->abgeloest()
+                ? QStringLiteral("die Veranstaltung dieses Fensters ist nicht mehr ge\u00F6ffnet; es bleibt f\u00FCr "
+                                 "sie gesichert und wird gesendet, wenn sie wieder ge\u00F6ffnet ist.")
+                : QStringLiteral("keine Verbindung zum Server.");
+            QMetaObject::invokeMethod(
+                this, [done, why] { done(Outcome::NotSent, why); }, Qt::QueuedConnection);
+            break;
+        }
         case ReplyOutcome::Kind::Late:
             done(lateOutcome(outcome), outcome.reason);
             break;

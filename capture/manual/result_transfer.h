@@ -37,6 +37,9 @@ public:
         Confirmed, // "Einzelergebnis": the server stored it
         Refused, // the server refused it; `text` says why in German
         Unanswered, // no reply within the waiting time, or the connection was lost meanwhile
+        // Nothing reached the server: no connection, or the window's event is no longer the open
+        // one (its list keeps the value for the next opening); `text` says which in German
+        NotSent,
         LateConfirmed, // after Unanswered, the server confirmed it after all
         LateRefused, // after Unanswered, the server refused it after all; `text` says why
     };

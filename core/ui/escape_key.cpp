@@ -333,4 +333,21 @@ bool closeAfterAsking(QWidget* window)
     return closed;
 }
 
+bool closeAllAfterAsking(const QList<QPointer<QWidget>>& windows)
+{
+    const auto open = [](const QPointer<QWidget>& w) { return w && w->isVisible(); };
+    for (const QPointer<QWidget>& w : windows)
+        if (open(w) && !askCloseQuestions(w))
+            return false;
+    // A window that would still ask in its own closing, and may stay, closes before the windows
+    // already asked, so that staying leaves them whole.
+    for (const QPointer<QWidget>& w : windows)
+        if (open(w) && !hasCloseQuestion(w) && !w->close())
+            return false;
+    for (const QPointer<QWidget>& w : windows)
+        if (open(w) && !closeAfterAsking(w))
+            return false;
+    return true;
+}
+
 } // namespace velocan

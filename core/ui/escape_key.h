@@ -112,5 +112,10 @@ bool mayCloseWindow(QWidget* window);
 // answer, as on a termination signal): its close handler does not ask them again. False when the
 // window stayed open all the same.
 bool closeAfterAsking(QWidget* window);
+// Closes every window of `windows` (each before the windows that hold it) only when none of them
+// is to stay: first every close question is asked, then a window that still asks in its own close
+// handler closes, then the others close without asking again. False when one stays: every window
+// asked before it is as it was.
+bool closeAllAfterAsking(const QList<QPointer<QWidget>>& windows);
 
 } // namespace velocan

@@ -44,10 +44,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
@@ -601,6 +603,85 @@ namespace {
         EXPECT_TRUE(stopwatch->stopwatch().running());
         EXPECT_TRUE(eventOpen());
         EXPECT_TRUE(w.isVisible());
+    }
+
+    // Another event never opens under a capture window: "&Neu ..." and a log-on to a server (the
+    // command's half after its server choice) ask the running stopwatch as closing the event does.
+    // Escape keeps the stopwatch and the event; "Ja" closes the window before the event goes. While
+    // the timing window is open, "Netzwerkanmeldung am Server" is off, as "Ö&ffnen" and "&Neu ..." are.
+    TEST_F(MainWindowClosingTest, AnotherEventOpensOnlyAfterTheCaptureWindowsWereAsked)
+    {
+        quint16 deadPort = 0;
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+            deadPort = probe.serverPort();
+        }
+        struct Way {
+            const char* name;
+            std::function<void()> go;
+            std::function<bool(const QSignalSpy& connecting)> done;
+        };
+        const QList<Way> ways {
+            { "&Neu ...", [this] { menuKeys(Qt::Key_V, Qt::Key_N); },
+                [this](const QSignalSpy&) { return !eventOpen(); } },
+            { "log-on to a server",
+                [this, deadPort] {
+                    m_window->logOnTo(
+                        QStringLiteral("\\\\127.0.0.1"), m_folder.file(QStringLiteral("Daten/x.vca")), deadPort);
+                },
+                [](const QSignalSpy& connecting) { return connecting.count() > 0; } },
+        };
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            m_window.reset();
+            MainWindow& w = create();
+            w.state().Zeitmessfamilie = TimingFamily::Keine;
+            runCaptureEntry(QStringLiteral("t&echnische Zeiterfassung mit Velocan-Stoppuhr"));
+            QPointer<ManualEntryWindow> stopwatch = shownWindow<ManualEntryWindow>();
+            ASSERT_TRUE(stopwatch);
+            QTest::mouseClick(stopwatch->m_singleModeButton, Qt::LeftButton);
+            ASSERT_TRUE(stopwatch->stopwatch().running());
+            QSignalSpy connecting(&w.logOn(), &LogOn::connectionStarting);
+            QSignalSpy failed(&w.logOn(), &LogOn::failed);
+
+            m_services.prompter.clear();
+            m_services.prompter.script({ ScriptedPrompter::Escape });
+            way.go();
+            EXPECT_EQ(m_services.prompter.texts(), QStringList { kStopwatchQuestion });
+            ASSERT_TRUE(stopwatch);
+            EXPECT_TRUE(stopwatch->isVisible());
+            EXPECT_TRUE(stopwatch->stopwatch().running());
+            EXPECT_TRUE(eventOpen());
+            EXPECT_FALSE(way.done(connecting));
+
+            m_services.prompter.clear();
+            m_services.prompter.script({ MsgResult::Yes });
+            way.go();
+            EXPECT_EQ(m_services.prompter.texts(), QStringList { kStopwatchQuestion });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(!stopwatch || !stopwatch->isVisible());
+            EXPECT_TRUE(way.done(connecting));
+            if (connecting.count() > 0) {
+                EXPECT_TRUE(failed.count() > 0 || failed.wait(10000));
+            }
+        }
+
+        m_window.reset();
+        MainWindow& w = create();
+        w.state().Zeitmessfamilie = TimingFamily::PMK;
+        w.state().Zeitmesssystem = TimingSystem::PacemarkNetzwerk;
+        ASSERT_TRUE(m_services.session.settings().set(keys::IPTimeSystem::Adress, QStringLiteral("127.0.0.1")));
+        QTest::mouseClick(w.m_captureButton, Qt::LeftButton);
+        QTest::mouseClick(w.m_nextButton, Qt::LeftButton);
+        QPointer<TimeReaderWindow> timing = shownWindow<TimeReaderWindow>();
+        ASSERT_TRUE(timing);
+        for (const Command id : { Command::NetworkLogOn, Command::Oeffnen, Command::Neu })
+            EXPECT_FALSE(w.command(id)->isEnabled()) << commandLine(id).name;
+        EXPECT_FALSE(w.m_networkLogOnButton->isEnabled());
+        timing->close();
+        for (const Command id : { Command::NetworkLogOn, Command::Oeffnen, Command::Neu })
+            EXPECT_TRUE(w.command(id)->isEnabled()) << commandLine(id).name;
     }
 
     // Closing the event or the program while the timing window reads asks as the timing window's

@@ -813,6 +813,55 @@ TEST_F(Detections, LinesTakenInBeforeTheProgramEndedAreProcessedOnceAtTheNextOpe
     EXPECT_EQ(link.results(), QStringList { "chipErgebnis 124 00:45:00,0;" });
 }
 
+// The released courses or points were emptied under the reading window (the event editor's opening
+// did so): a detection that nothing released to store it in is told, stores nothing and stays
+// open in the log, so that the next opening stores it. A course the user did not release is
+// ignored on purpose, as before: no trace, and done.
+TEST_F(Detections, ADetectionWithNothingReleasedIsToldAndStaysOpen)
+{
+    struct Case {
+        const char* name;
+        QStringList strecken;
+        QStringList punkte;
+        bool told;
+    };
+    const QList<Case> cases {
+        { "the points emptied", { "10K", "HM", "Staffel" }, {}, true },
+        { "the courses emptied", {}, { "1", "2" }, true },
+        { "a course the user did not release", { "HM" }, { "1", "2" }, false },
+    };
+    const QString split = zeile("10:15:30.4", 123);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        view = RecordingView();
+        ASSERT_TRUE(log.load());
+        t.state().ZeitmessStrecken = c.strecken;
+        t.state().ZeitmessPunkte = c.punkte;
+        feed(split);
+        dp->processQueue(); // what the batch found is told before the next one
+        EXPECT_EQ(record(123), nullptr);
+        EXPECT_EQ(view.notices.size(), c.told ? 1 : 0) << view.notices.join(u'|').toStdString();
+        EXPECT_EQ(log.offeneZeilen().size(), c.told ? 1 : 0);
+        if (!c.told)
+            continue;
+        EXPECT_TRUE(view.notices.first().contains(split)) << view.notices.first().toStdString();
+
+        // The next opening, the course and its points released: the detection is stored.
+        dp.reset();
+        t.state().ZeitmessStrecken = QStringList { "10K" };
+        t.state().ZeitmessPunkte = QStringList { "1", "2" };
+        log.setPath(Logdateiname(path));
+        ASSERT_TRUE(log.load());
+        create();
+        EXPECT_EQ(dp->wiederaufnehmen().zeilen, QStringList { split });
+        dp->processQueue();
+        ASSERT_NE(record(123), nullptr);
+        EXPECT_EQ(slotText(*record(123)), "0:15:30,4");
+        EXPECT_TRUE(log.offeneZeilen().isEmpty());
+    }
+}
+
 // The event is closed while lines wait behind a detection within the lock interval (the program
 // ends before the next batch): the lines behind it are not processed against the emptied event
 // (they would go to the error file as numbers not found); they stay open in the log for the next

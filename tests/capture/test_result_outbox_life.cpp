@@ -3,6 +3,7 @@
 // what it sends again: only while the server holds what the station saw, a batch whole before its
 // first request. What a kill leaves of its file, and the replay's fallback for a finish the list
 // lost.
+#include "capture/manual/manual_entry.h"
 #include "capture/result_sending.h"
 #include "core/network/protocol_records.h"
 #include "core/program_notices.h"
@@ -104,6 +105,40 @@ TEST_F(ProcessingWithOutbox, AnEditOfTheOpenEventKeepsItsListAndItsValues)
     EXPECT_TRUE(gesagt.contains("Startnummern 123 (00:45:00,0), 124 (00:46:00,0)")) << gesagt.toStdString();
     EXPECT_FALSE(gesagt.contains("Veranstaltung „")) << gesagt.toStdString();
     EXPECT_TRUE(waitUntil([&] { return next.link.sent.size() == 2; }));
+}
+
+// The date corrected while the timing window's log keeps a line the full data folder refused and
+// the manual capture keeps an unknown number in its error list: both files in the program folder
+// name the event as it is now, so that the next opening takes them back as this event's. Another
+// event opened at the same path afterwards does not take them.
+TEST_F(ProcessingWithOutbox, AnEditOfTheOpenEventKeepsTheCaptureWindowsRecoveryFilesWithIt)
+{
+    const QString logKept = capturerecovery::path(programFolder, eventPath, capturerecovery::kTimingLog);
+    log.setRecoveryFile(logKept, capturerecovery::Veranstaltung::aus(run->t.document()));
+    FakeStopwatchClock clock;
+    ManualEntry manual(run->t.session, ManualEntry::Modus::TechnischeStoppuhr, clock);
+    manual.fileNotFound("999", "0:01:00,0");
+    const QString errorListKept = manualentry::FehlerlistenSicherung(run->t.session).path();
+    const QStringList korrigiert
+        = eventLines("Silvesterlauf 2024", "30.12.2024", { participant(123), participant(124) });
+    {
+        const test::ScopedIoFault full({ Logdateiname(eventPath), QStringLiteral("write"), QStringLiteral("ENOSPC") });
+        feed("000001 00:45:00.0 S0000123L0000000");
+        ASSERT_EQ(log.unwrittenCount(), 1);
+        ASSERT_TRUE(textfile::writeLines(eventPath, korrigiert));
+        ASSERT_TRUE(run->t.document().TeilnehmerLaden().ok());
+    }
+    const capturerecovery::Veranstaltung jetzt = capturerecovery::Veranstaltung::aus(run->t.document());
+    for (const QString& kept : { logKept, errorListKept }) {
+        SCOPED_TRACE(kept.toStdString());
+        const capturerecovery::Inhalt inhalt = capturerecovery::read(kept, jetzt);
+        EXPECT_EQ(inhalt.herkunft, capturerecovery::Herkunft::Eigen);
+        EXPECT_FALSE(inhalt.lines.isEmpty());
+    }
+
+    run->t.document().adopt(eventPath, eventLines("Neujahrslauf", "01.01.2025", { participant(123) }), {});
+    for (const QString& kept : { logKept, errorListKept })
+        EXPECT_EQ(capturerecovery::read(kept, jetzt).herkunft, capturerecovery::Herkunft::Eigen) << kept.toStdString();
 }
 
 // A list stays while someone holds it: the timing window of an event still reads after the event

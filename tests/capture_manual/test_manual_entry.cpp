@@ -7,8 +7,10 @@
 #include "core/text_file.h"
 #include "tests/capture_manual/fixture_event.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -211,6 +213,48 @@ namespace {
         EXPECT_EQ(next.errorList().size(), 2);
         EXPECT_TRUE(next.takenOver().contains("2 Eintr\u00E4ge")) << next.takenOver().toStdString();
         EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    }
+
+    // Event A "Stadtlauf" is open with the technical stopwatch; event B (another folder, the same
+    // numbers, other people) is opened meanwhile and a result stored in it. The entry still looks
+    // up A's runner, and a time it stops goes to A's list, which is retired now: the entry tells
+    // it as not sent, never as unanswered, and nothing reaches B.
+    TEST(ManualEntryState, LooksUpAndSendsForTheEventItWasMadeFor)
+    {
+        QTemporaryDir dir;
+        test::TestSession t;
+        t.state().ProgrammPfad = dir.path() + u'/';
+        ASSERT_TRUE(QDir(dir.path()).mkpath("A") && QDir(dir.path()).mkpath("B"));
+        const QString a = dir.filePath("A/lauf.vca");
+        const QString b = dir.filePath("B/lauf.vca");
+        const QStringList stadtlauf = eventWith({ participant(3, "10K", "M30") });
+        QStringList waldlauf = eventWith({ participant(3, "10K", "M30").replace("Name3", "Wald3") });
+        waldlauf[2] = QStringLiteral("Waldlauf");
+        ASSERT_TRUE(textfile::writeLines(a, stadtlauf) && textfile::writeLines(b, waldlauf));
+        t.document().adopt(a, stadtlauf, {});
+        ServerSockets& sockets = t.session.serverSockets();
+        ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+        t.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
+        ASSERT_TRUE(sockettest::waitUntil([&] { return t.session.client().ClientID() == 0; }));
+        FakeStopwatchClock clock;
+        ManualEntry entry(t.session, ManualEntry::Modus::TechnischeStoppuhr, clock);
+        QSignalSpy told(&entry, &ManualEntry::told);
+
+        t.document().adopt(b, waldlauf, {});
+        t.state().ErgebnisseVorhanden = true;
+        const std::optional<Teilnehmer> three = entry.find("3");
+        ASSERT_TRUE(three);
+        EXPECT_EQ(three->name, "Name3, Vorname3");
+
+        ASSERT_TRUE(entry.send("3", QStringLiteral("00:05:03,4;")));
+        ASSERT_TRUE(sockettest::waitUntil([&] { return told.count() == 1; }));
+        const QString text = told.first().first().toString();
+        EXPECT_TRUE(text.contains("wurde nicht gesendet: die Veranstaltung dieses Fensters ist nicht mehr"))
+            << text.toStdString();
+        EXPECT_TRUE(entry.unconfirmed().isEmpty());
+        EXPECT_EQ(entry.errorList().eintraege().last().line(), "3;00:05:03,4;OK;");
+        sockettest::waitUntil([] { return false; }, 300);
+        EXPECT_EQ(Teilnehmerzeile::parse(test::participantsIn(b).value(0)).Leistung, "99:99:99,99");
     }
 
 } // namespace
