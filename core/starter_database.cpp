@@ -330,16 +330,9 @@ namespace {
     // Names the characters of `text` that the database cannot hold.
     QString unstorableMessage(const QString& text)
     {
-        QStringList characters;
-        for (const uint codePoint : text.toUcs4()) {
-            const char32_t c = codePoint;
-            const QString character = QString::fromUcs4(&c, 1);
-            if (!windows1252::canEncode(character) && !characters.contains(character))
-                characters << character;
-        }
         return QStringLiteral("„%1“ enthält Zeichen, die die Datenbank nicht speichern kann: %2\n"
                               "Gespeichert werden nur Zeichen des Windows-Zeichensatzes (Windows-1252).")
-            .arg(text, characters.join(QLatin1Char(' ')));
+            .arg(text, windows1252::missingCharacters(text));
     }
 
     // Runs one statement with bound values, every text through StarterDatabase::toDatabase();

@@ -1,5 +1,7 @@
 #include "core/windows1252.h"
 
+#include <QStringList>
+
 #include <array>
 #include <cstring>
 
@@ -180,6 +182,17 @@ bool canEncode(QStringView text)
             return false;
     }
     return true;
+}
+
+QString missingCharacters(QStringView text)
+{
+    QStringList characters;
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (!canEncode(character) && !characters.contains(character))
+            characters << character;
+    }
+    return characters.join(QLatin1Char(' '));
 }
 
 } // namespace velocan::windows1252

@@ -26,6 +26,9 @@ namespace windows1252 {
 
     // True when every character of the text has a byte in the code page.
     bool canEncode(QStringView text);
+    // The characters of the text the code page has no byte for, each once, in their order,
+    // separated by spaces ("ě ď"): for the messages that refuse such a text.
+    QString missingCharacters(QStringView text);
 
 } // namespace windows1252
 } // namespace velocan
