@@ -5,12 +5,14 @@
 #include "core/text_file.h"
 #include "core/windows1252.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <optional>
 
@@ -83,6 +85,17 @@ namespace {
             if (!QFileInfo::exists(candidate) && !QFileInfo::exists(lockPath(candidate)))
                 return candidate;
         }
+    }
+
+    // A lock this program holds itself (a test's second session on the same event; in the program
+    // one list per event holds it): not another station's.
+    bool vonDiesemProgramm(const QLockFile& lock)
+    {
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        return lock.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid()
+            && host == QSysInfo::machineHostName();
     }
 
     std::unique_ptr<QLockFile> lockFor(const QString& path)
@@ -236,8 +249,10 @@ Sperre::Sperre(const QString& path)
             m_lock = std::move(lock);
             return;
         }
-        if (lock->error() != QLockFile::LockFailedError)
+        if (lock->error() != QLockFile::LockFailedError || vonDiesemProgramm(*lock)) {
+            m_pfad = candidate;
             return;
+        }
     }
 }
 
@@ -250,7 +265,7 @@ bool gehalten(const QString& path)
     std::unique_ptr<QLockFile> lock = lockFor(path);
     // A lock that cannot be looked at counts as held: when in doubt, the file stays as it is.
     if (!lock->tryLock(0))
-        return true;
+        return !vonDiesemProgramm(*lock);
     lock->unlock();
     return false;
 }

@@ -104,9 +104,9 @@ namespace capturerecovery {
     // program that runs is kept however old it is.
     class Sperre {
     public:
-        // Holds the file at `path` or, while a running list holds that one, the first free name
-        // beside it ("…_1.tmp", ...). Without a lock (a folder that takes none) it is `path`, as
-        // before there were locks.
+        // Holds the file at `path` or, while another running station holds that one, the first free
+        // name beside it ("…_1.tmp", ...). Without a lock of its own (a folder that takes none, or
+        // this program holds it already) it is `path`, as before there were locks.
         explicit Sperre(const QString& path);
         ~Sperre();
         Sperre(const Sperre&) = delete;
@@ -118,7 +118,8 @@ namespace capturerecovery {
         QString m_pfad;
         std::unique_ptr<QLockFile> m_lock;
     };
-    // Whether a running list (of this program or another station) holds the file.
+    // Whether the list of another running station holds the file (one program is one station: its
+    // own lists are one per event).
     bool gehalten(const QString& path);
 
     // A file of the kind that the event does not take as its own file.

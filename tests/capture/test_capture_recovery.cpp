@@ -8,6 +8,8 @@
 #include "core/windows1252.h"
 #include "tests/capture/outbox_fixture.h"
 
+#include <QProcess>
+
 using namespace velocan;
 
 namespace {
@@ -216,45 +218,57 @@ TEST_F(CaptureRecoveryTest, AQuestionAboutAFileSetAsideSurvivesAnEndBeforeItsAns
     EXPECT_EQ(run.link.values(), QStringList { "chipErgebnis 9 00:42:00,0;" });
 }
 
-// Server and workstation run from one program folder. The workstation's list is its own while it
-// runs: the server's opening of the same event (at the same place, or at a place the workstation's
-// path does not reach) neither takes its values nor moves its file nor says a word of it, and each
-// station writes its own file. Once both have ended, the next opening takes over what both kept.
+// Two stations run from one program folder: a station process times the event (its server out of
+// reach, so 7's finish stays in its list) and runs on. Its list is its own while it runs: this
+// station's opening of the same event, at the same place or at one the other station's path does
+// not reach, neither takes its value nor moves its file nor says a word of it, and writes its own
+// values beside it. Once the other station is killed, its list comes to the event.
 TEST_F(CaptureRecoveryTest, AListOfAnotherRunningStationIsNeverTakenOrMoved)
 {
-    const QString server = eventAt("Daten");
+    const QString event = eventAt("Daten");
+    const QString input = home.filePath("detektionen.txt");
+    ASSERT_TRUE(textfile::writeLines(input, { "000001 0:41:00.0 S0000007L0000000" }).ok());
     for (const bool samePlace : { true, false }) {
-        SCOPED_TRACE(samePlace ? "the same place" : "another place");
+        SCOPED_TRACE(samePlace ? "the same place" : "a place out of reach");
         clearProgramFolder();
-        const QString workstationEvent = samePlace ? server : eventAt("Netz");
-        auto workstation = std::make_unique<ProgramRun>(programFolder, workstationEvent, lines());
-        workstation->link.connected = false;
-        workstation->outbox().senden(chip(7, "00:39:00,0"), 200, &workstation->owner, {});
-        const QString itsFile = workstation->outbox().pfad();
+        const QString itsEvent = samePlace ? event : eventAt("Netz");
+        ASSERT_TRUE(textfile::writeBytes(Zeitdateiname(itsEvent), {}).ok());
+        QProcess other;
+        other.start(QStringLiteral(VELOCAN_CAPTURE_STATION),
+            { itsEvent, programFolder, input, QStringLiteral("--sperre=0"), QStringLiteral("--bleiben") });
+        ASSERT_TRUE(waitUntil([&] { return other.readAllStandardOutput().contains("fertig"); }, 30000));
+        const QString itsFile = outboxFile(itsEvent);
+        QByteArray itsBytes;
+        ASSERT_TRUE(textfile::readBytes(itsFile, itsBytes).ok());
+        ASSERT_TRUE(itsBytes.contains(";7;chipErgebnis;"));
         if (!samePlace) {
-            ASSERT_TRUE(QFile::remove(workstationEvent)); // out of the server's reach
+            ASSERT_TRUE(QFile::remove(itsEvent));
         }
         {
-            ProgramRun station(programFolder, server, lines());
-            EXPECT_TRUE(station.prompts().isEmpty()) << qPrintable(station.prompts().join(u'|'));
-            EXPECT_EQ(station.outbox().anzahl(), 0);
-            station.link.connected = false;
-            station.outbox().senden(chip(8, "00:40:00,0"), 200, &station.owner, {});
-            EXPECT_NE(station.outbox().pfad(), itsFile);
-            workstation->outbox().senden(chip(9, "00:41:00,0"), 200, &workstation->owner, {});
-            ASSERT_TRUE(QFile::exists(itsFile));
-            const capturerecovery::Inhalt its
-                = capturerecovery::read(itsFile, capturerecovery::Veranstaltung::aus(workstationEvent, lines()));
-            EXPECT_EQ(its.herkunft, capturerecovery::Herkunft::Eigen);
-            EXPECT_EQ(its.lines.filter(";chipErgebnis;").size(), 2);
+            ProgramRun run(programFolder, event, lines());
+            EXPECT_TRUE(run.prompts().isEmpty()) << qPrintable(run.prompts().join(u'|'));
+            EXPECT_EQ(run.outbox().anzahl(), 0);
+            run.link.connected = false;
+            run.outbox().senden(chip(8, "00:40:00,0"), 200, &run.owner, {});
+            EXPECT_NE(run.outbox().pfad(), itsFile);
+            QByteArray now;
+            ASSERT_TRUE(textfile::readBytes(itsFile, now).ok());
+            EXPECT_EQ(now, itsBytes);
         }
-        workstation.reset();
-        if (!samePlace)
-            continue;
-        ProgramRun next(programFolder, server, lines());
-        QStringList taken = values(next.outbox());
-        taken.sort();
-        EXPECT_EQ(taken, (QStringList { "7 00:39:00,0", "8 00:40:00,0", "9 00:41:00,0" }));
+        other.kill();
+        ASSERT_TRUE(other.waitForFinished());
+
+        ProgramRun next(programFolder, event, lines());
+        QStringList numbers;
+        for (const ResultOutbox::Eintrag& e : next.outbox().eintraege())
+            numbers << QString::number(e.startnummer);
+        if (samePlace) {
+            numbers.sort();
+            EXPECT_EQ(numbers, (QStringList { "7", "8" }));
+        } else {
+            EXPECT_EQ(numbers, QStringList { "8" });
+            EXPECT_TRUE(next.prompts().join(u'|').contains("die dort nicht mehr liegt"));
+        }
     }
 }
 
