@@ -47,7 +47,9 @@ class Session;
 // It lives on disk in the program folder (capturerecovery, kind "Ergebnisausgang"), so that it
 // survives a kill and a power cut: each change is appended to the file and checked, a caller that
 // puts many values syncs once for all of them (sichern), and the file is rewritten short through
-// the one writer when it has grown, and removed when no entry is left.
+// the one writer when it has grown, and removed when no entry is left. While the list lives it holds
+// its file (capturerecovery::Sperre): another station running from the same program folder leaves it
+// alone.
 class ResultOutbox : public QObject {
     Q_OBJECT
 public:

@@ -97,8 +97,8 @@ QString MainWindow::storeLastEventFileName(const QString& eventFileName)
         // one either: the next start opens none, and the user knows why.
         if (!windows1252::canEncode(eventFileName) && settings.set(keys::General::LastEvent, QString())) {
             state().LetzteVeranstaltung.clear();
-            failed += QStringLiteral("<br />Beim nächsten Start wird deshalb keine Veranstaltung geöffnet; bitte "
-                                     "öffnen Sie diese dann über „Öffnen“.");
+            failed += QStringLiteral("<br />Beim nächsten Start wird keine Veranstaltung geöffnet; bitte öffnen Sie "
+                                     "diese dann über „Öffnen“.");
         }
         return failed;
     }
