@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QLockFile;
+
 namespace velocan {
 
 class EventDocument;
@@ -18,12 +22,24 @@ class EventDocument;
 // is left; the next window of the same event takes it over and names it to the user.
 //
 // A file belongs to one event, not to a path: its head names the event's path and, as the event
-// file holds them, its name and date. A file at the event's path that names another event (one
-// created since at the same path) or no event (an earlier version's file) is never taken over
-// unasked; it is moved aside, so that this event's files do not replace it, and named to the user.
-// A file of this event at another name (the event's folder moved) is named once and moved aside
-// too. A file that keeps nothing (empty, or its head alone: a write ended by a kill) is the
-// program's own leftover and goes without a word.
+// file holds them, its name and date. A file is set aside only when it is provably another event's,
+// and whatever is set aside comes back:
+// - A file at the event's name that names another event (one created since at the same path, or this
+//   one before its name or date was corrected while the program did not run) or no event (an earlier
+//   version's file) is never taken over unasked; it is moved aside to a free name beside it, so that
+//   this event's files do not replace it, and named to the user.
+// - A file of this event's name and date at another path is "moved" only when that path no longer
+//   holds this event (its folder moved, a stick under another drive name); it stays where it is and
+//   is named (or offered) whenever the event is open elsewhere. While that path still holds the event
+//   (a copy made by "Speichern unter", a backup, a workstation's own copy of the server's event) it is
+//   that copy's, and nothing is said or touched.
+// - A file a running list holds (another station running from the same program folder) is never
+//   looked at, moved or taken.
+// - Files moved aside are found again at every opening: at their own event (exactly its path, name
+//   and date) they are taken over; at their path they are named (asked about) again; at their event
+//   elsewhere they count as moved.
+// A file that keeps nothing (empty, or its head alone: a write ended by a kill) is the program's own
+// leftover and goes without a word.
 namespace capturerecovery {
 
     // What a file keeps.
@@ -37,14 +53,21 @@ namespace capturerecovery {
         QString pfad; // absolute and clean; empty: no event
         QString name;
         QString datum;
+        // Read from a file of an earlier version, which kept the path only as the code page holds
+        // it: a letter the code page lacks reads back as '?', so two folders may read the same.
+        bool pfadUngenau = false;
         static Veranstaltung aus(const QString& eventPath, const QStringList& wettkampfdatei);
         static Veranstaltung aus(const EventDocument& document);
         bool leer() const { return pfad.isEmpty(); }
         // The same event by name and date (wherever it lies now).
         bool gleicheVeranstaltung(const Veranstaltung& andere) const;
-        // "„Silvesterlauf“ vom 31.12.2024"
+        // "„Silvesterlauf“ vom 31.12.2024 (<path>)"
         QString benennung() const;
     };
+
+    // Whether the event file at `event.pfad` still holds that event (its name and date). A file
+    // that is there but cannot be read counts as holding it: only what is proven counts as moved.
+    bool haeltVeranstaltung(const Veranstaltung& event);
 
     // "~<kind>_<event name>_<eight hex digits of the event path>.tmp" in `programmPfad` (which ends
     // with "/"): one file per kind and event, also for events of the same name in other folders.
@@ -70,27 +93,63 @@ namespace capturerecovery {
     // Keeps `lines` for the event (the whole file rewritten through the one writer); no lines
     // remove the file. On failure the file keeps what it held.
     Status write(const QString& path, const Veranstaltung& event, const QStringList& lines);
-    // The head of a file of `event`, as write() puts it before the lines.
+    // The head of a file of `event`, as write() puts it before the lines: "Veranstaltung=<path>",
+    // "Name=", "Datum=" as the event file holds them, and "Pfad=<path>" with the letters the code
+    // page lacks (and '%') written as "%XX" of their UTF-8 bytes, so that the path reads back exactly.
     QStringList kopf(const Veranstaltung& event);
 
-    // A file the event does not take over.
+    // A running list's hold on its file: a lock file beside it ("~Sperre_<kind>_<event>_<8
+    // hex>.lck"), so that another station running from the same program folder never takes, moves
+    // or writes the file. The lock of a program that ended (killed) is free again; the lock of a
+    // program that runs is kept however old it is.
+    class Sperre {
+    public:
+        // Holds the file at `path` or, while another running station holds that one, the first free
+        // name beside it ("…_1.tmp", ...). Without a lock of its own (a folder that takes none, or
+        // this program holds it already) it is `path`, as before there were locks.
+        explicit Sperre(const QString& path);
+        ~Sperre();
+        Sperre(const Sperre&) = delete;
+        Sperre& operator=(const Sperre&) = delete;
+        // The file held.
+        const QString& pfad() const { return m_pfad; }
+
+    private:
+        QString m_pfad;
+        std::unique_ptr<QLockFile> m_lock;
+    };
+    // Whether the list of another running station holds the file (one program is one station: its
+    // own lists are one per event).
+    bool gehalten(const QString& path);
+
+    // A file of the kind that the event does not take as its own file.
     struct Fund {
+        enum class Art {
+            Eigen, // this event's (its path, name and date) at another name: set aside before, or
+                   // written by another station that held this event's name
+            Verschoben, // this event's name and date at another path, which no longer holds it
+            Fremd, // another event's, or an earlier version's (Herkunft::OhneAngabe), at this path
+        };
         QString pfad; // where it lies now (after it was moved aside)
+        Art art = Art::Fremd;
         Herkunft herkunft = Herkunft::Fremd;
         Veranstaltung von;
         QStringList lines;
-        bool beiseite = false; // moved aside to the name in `pfad`
-        bool verschoben = false; // this event's, written at the path it had before it moved
+        bool beiseite = false; // moved aside now, to the name in `pfad`
     };
-    // The files of `kind` in the program folder that belong to another event or to this one
-    // elsewhere: the one at this event's name when it names another event or none, and those at
-    // other names whose head names this event's name and date but another path. Each is moved
-    // aside to a free name first ("…_1.tmp"), where no later opening finds it again; never taken
-    // over unasked: the caller names them. Files that keep nothing are removed on the way.
-    QList<Fund> nichtUebernommen(const QString& programmPfad, const Veranstaltung& event, const QString& kind);
-    // The German notice about such files; `was` says what they keep ("unbestätigte Ergebnisse").
-    // Empty when there are none.
-    QString meldung(const QList<Fund>& funde, const QString& was);
+    // The files of `kind` in the program folder besides `eigeneDatei` (the file the caller keeps
+    // the event in) that concern the event: `eigeneDatei` itself when it names another event or
+    // none (moved aside first, to a free name beside it), files of this event at other names, files
+    // of this event's name and date at a path that no longer holds it, and files set aside earlier
+    // for another event at this path. A file of this event at another name comes back to
+    // `eigeneDatei` while there is none (and is not returned). Files a running list holds and
+    // files of copies (their path still holds the event) are left alone; files that keep nothing
+    // are removed on the way. Nothing is taken over: the caller names them or asks.
+    QList<Fund> sichten(
+        const QString& programmPfad, const Veranstaltung& event, const QString& kind, const QString& eigeneDatei);
+    // The German notice about such files, naming the event open now (`event`) too; `was` says what
+    // they keep ("unbestätigte Ergebnisse"). Empty when there are none.
+    QString meldung(const QList<Fund>& funde, const QString& was, const Veranstaltung& event);
 
 } // namespace capturerecovery
 } // namespace velocan

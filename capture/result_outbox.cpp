@@ -87,8 +87,13 @@ ResultOutbox::ResultOutbox(Session& session, const capturerecovery::Veranstaltun
     m_bald->setInterval(0);
     connect(m_bald, &QTimer::timeout, this, &ResultOutbox::sendeWartende);
     const QString programmPfad = session.state().ProgrammPfad;
-    if (!m_veranstaltung.leer() && !programmPfad.isEmpty())
-        m_pfad = capturerecovery::path(programmPfad, m_veranstaltung.pfad, capturerecovery::kOutbox);
+    if (!m_veranstaltung.leer() && !programmPfad.isEmpty()) {
+        // Held while the list lives: another station running from the same program folder never
+        // takes or moves it, and writes beside it while it holds the event's name.
+        m_sperre = std::make_unique<capturerecovery::Sperre>(
+            capturerecovery::path(programmPfad, m_veranstaltung.pfad, capturerecovery::kOutbox));
+        m_pfad = m_sperre->pfad();
+    }
 }
 
 ResultOutbox::~ResultOutbox()

@@ -47,7 +47,9 @@ class Session;
 // It lives on disk in the program folder (capturerecovery, kind "Ergebnisausgang"), so that it
 // survives a kill and a power cut: each change is appended to the file and checked, a caller that
 // puts many values syncs once for all of them (sichern), and the file is rewritten short through
-// the one writer when it has grown, and removed when no entry is left.
+// the one writer when it has grown, and removed when no entry is left. While the list lives it holds
+// its file (capturerecovery::Sperre): another station running from the same program folder leaves it
+// alone.
 class ResultOutbox : public QObject {
     Q_OBJECT
 public:
@@ -217,6 +219,9 @@ public:
     void wiederaufnehmen();
     // Another list of the same path was made: this one keeps its values in memory only.
     void dateiAbgeben();
+    // Nobody holds the list any more (it goes from the event loop): its file is let go now, so that
+    // the next list of its event, here or at another station, takes it over.
+    void loslassen();
 
 signals:
     // The entries or their state changed (for the status line of a window).
@@ -263,10 +268,12 @@ private:
     void journalUebernehmen(const QStringList& zeilen, QStringList& unlesbar);
     void vergleichen(const QList<quint64>& ids, QStringList& hinweise);
     void fremdeDateiUebernehmen(const capturerecovery::Fund& fund);
+    void fundeMelden(QList<capturerecovery::Fund> funde, QList<capturerecovery::Fund>& eigene);
     double jetzt() const;
 
     Session& m_session;
     capturerecovery::Veranstaltung m_veranstaltung;
+    std::unique_ptr<capturerecovery::Sperre> m_sperre; // the hold on the file
     QString m_pfad;
     QString m_fehler;
     bool m_abgeloest = false;

@@ -237,40 +237,20 @@ void ResultOutbox::uebernehmen()
         if (!m_bericht.leer())
             bald();
     });
-    const QString programmPfad = m_session.state().ProgrammPfad;
-    const QString was = QStringLiteral("Ergebnisse, die der Server nicht bestätigt hatte");
-    // Files of this event elsewhere (its folder moved) and of other events or earlier versions at
-    // this event's name are moved aside first, so that this list's file never replaces them.
-    QList<capturerecovery::Fund> funde
-        = capturerecovery::nichtUebernommen(programmPfad, m_veranstaltung, capturerecovery::kOutbox);
-    QList<capturerecovery::Fund> genannt;
-    for (capturerecovery::Fund& f : funde) {
-        f.lines = inWorten(f.lines);
-        // At this event's name, another event's or date's: the same file as this event's after an
-        // edit of its name or date made while this station was not running, or last season's
-        // event at the same path. The user decides, with both named.
-        if (f.herkunft == capturerecovery::Herkunft::Fremd && !f.verschoben && f.beiseite && !f.lines.isEmpty()) {
-            const capturerecovery::Fund fund = f;
-            m_bericht.fragen.append(
-                { QStringLiteral(
-                      "Die Datei „%1“ hält Ergebnisse, die der Server nicht bestätigt hatte, für die Veranstaltung %2. "
-                      "Geöffnet ist die Veranstaltung %3 an demselben Ort. Die Datei enthält:\n\r%4%5\n\r\n\r"
-                      "Sind es Ergebnisse dieser Veranstaltung, die nun gesendet werden sollen?\n\rBei „Nein“ bleibt "
-                      "die "
-                      "Datei unter ihrem Namen im Programmordner, für jene Veranstaltung; nichts davon wird gesendet.")
-                        .arg(f.pfad, f.von.benennung(), m_veranstaltung.benennung(),
-                            f.lines.first(qMin<qsizetype>(f.lines.size(), 10)).join(QStringLiteral("\n\r")),
-                            f.lines.size() > 10 ? QStringLiteral("\n\r...") : QString()),
-                    [this, fund](bool ja) {
-                        if (ja)
-                            fremdeDateiUebernehmen(fund);
-                    } });
-            continue;
-        }
-        genannt.append(f);
-    }
-    if (const QString text = capturerecovery::meldung(genannt, was); !text.isEmpty())
-        m_bericht.hinweise.append(text);
+    // Files of other events or earlier versions at this event's name are moved aside first, so
+    // that this list's file never replaces them; this event's files elsewhere are offered.
+    QList<capturerecovery::Fund> eigene;
+    fundeMelden(
+        capturerecovery::sichten(m_session.state().ProgrammPfad, m_veranstaltung, capturerecovery::kOutbox, m_pfad),
+        eigene);
+    // This event's files at other names (kept by another station that held its name meanwhile)
+    // join this list after its own.
+    const auto eigeneDazu = qScopeGuard([this, &eigene] {
+        if (m_pfad.isEmpty())
+            return;
+        for (const capturerecovery::Fund& f : std::as_const(eigene))
+            fremdeDateiUebernehmen(f);
+    });
 
     // This event's own file (the head compared as the file stores it, whatever letters the
     // event's folder has).
@@ -316,6 +296,54 @@ void ResultOutbox::uebernehmen()
         m_fehler = s.message;
     }
     emit geaendert();
+}
+
+void ResultOutbox::fundeMelden(QList<capturerecovery::Fund> funde, QList<capturerecovery::Fund>& eigene)
+{
+    QList<capturerecovery::Fund> genannt;
+    for (capturerecovery::Fund& f : funde) {
+        if (f.art == capturerecovery::Fund::Art::Eigen) {
+            eigene.append(f);
+            continue;
+        }
+        f.lines = inWorten(f.lines);
+        // Files of another event or date at this event's path (the same file as this event's
+        // after an edit of its name or date made while this station was not running, or last
+        // season's event at the same path), and this event's from a place that no longer holds
+        // it: the user decides, with both named, at every opening until the values are taken.
+        const bool amOrt = f.art == capturerecovery::Fund::Art::Fremd && f.herkunft == capturerecovery::Herkunft::Fremd
+            && f.pfad != m_pfad;
+        if (f.lines.isEmpty() || (!amOrt && f.art != capturerecovery::Fund::Art::Verschoben)) {
+            genannt.append(f);
+            continue;
+        }
+        const QString inhalt = f.lines.first(qMin<qsizetype>(f.lines.size(), 10)).join(QStringLiteral("\n\r"))
+            + (f.lines.size() > 10 ? QStringLiteral("\n\r...") : QString());
+        const QString text = amOrt
+            ? QStringLiteral("Die Datei „%1“ hält Ergebnisse, die der Server nicht bestätigt hatte, für die "
+                             "Veranstaltung %2. Geöffnet ist die Veranstaltung %3 an demselben Ort. Die Datei "
+                             "enthält:\n\r%4\n\r\n\rSind es Ergebnisse dieser Veranstaltung, die nun gesendet "
+                             "werden sollen?\n\rBei „Nein“ bleibt die Datei unter ihrem Namen im Programmordner, für "
+                             "jene Veranstaltung, und wird beim nächsten Öffnen wieder angeboten; nichts davon wird "
+                             "gesendet.")
+                  .arg(f.pfad, f.von.benennung(), m_veranstaltung.benennung(), inhalt)
+            : QStringLiteral("Die Datei „%1“ hält Ergebnisse, die der Server nicht bestätigt hatte, für die "
+                             "Veranstaltung %2, die dort nicht mehr liegt. Geöffnet ist dieselbe Veranstaltung an "
+                             "ihrem neuen Ort, %3. Die Datei enthält:\n\r%4\n\r\n\rSollen diese Ergebnisse nun "
+                             "für die Veranstaltung an ihrem neuen Ort gesendet werden?\n\rBei „Nein“ bleibt die "
+                             "Datei, wie sie ist, und wird beim nächsten Öffnen wieder angeboten; nichts davon wird "
+                             "gesendet.")
+                  .arg(f.pfad, f.von.benennung(), m_veranstaltung.benennung(), inhalt);
+        const capturerecovery::Fund fund = f;
+        m_bericht.fragen.append({ text, [this, fund](bool ja) {
+                                     if (ja)
+                                         fremdeDateiUebernehmen(fund);
+                                 } });
+    }
+    if (const QString text = capturerecovery::meldung(
+            genannt, QStringLiteral("Ergebnisse, die der Server nicht bestätigt hatte"), m_veranstaltung);
+        !text.isEmpty())
+        m_bericht.hinweise.append(text);
 }
 
 void ResultOutbox::journalUebernehmen(const QStringList& zeilen, QStringList& unlesbar)
@@ -487,6 +515,14 @@ void ResultOutbox::dateiAbgeben()
     m_datei.close();
     m_pfad.clear();
     m_dateiDa = false;
+    m_sperre.reset();
+}
+
+void ResultOutbox::loslassen()
+{
+    (void)sichern();
+    m_datei.close();
+    m_sperre.reset();
 }
 
 } // namespace velocan

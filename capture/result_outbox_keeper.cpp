@@ -53,6 +53,7 @@ std::shared_ptr<ResultOutbox> ResultOutboxKeeper::machen(const capturerecovery::
 {
     // Deleted from the event loop: a holder may let it go inside one of its own calls.
     return std::shared_ptr<ResultOutbox>(new ResultOutbox(m_session, veranstaltung), [](ResultOutbox* o) {
+        o->loslassen();
         if (QCoreApplication::instance())
             o->deleteLater();
         else

@@ -313,12 +313,11 @@ void TimingLog::takeBackRecovered()
     m_recoveryNotice.clear();
     if (m_recoveryPath.isEmpty())
         return;
-    // A file of another event at this event's name, or this event's at the name of its former
-    // folder, is named and never taken.
-    m_recoveryNotice
-        = capturerecovery::meldung(capturerecovery::nichtUebernommen(
-                                       QFileInfo(m_recoveryPath).path() + u'/', m_event, capturerecovery::kTimingLog),
-            QStringLiteral("Zeilen des Zeitmessprotokolls"));
+    // A file of another event at this event's name, or this event's at its former place, is named
+    // and never taken; one of this event set aside earlier comes back.
+    m_recoveryNotice = capturerecovery::meldung(capturerecovery::sichten(QFileInfo(m_recoveryPath).path() + u'/',
+                                                    m_event, capturerecovery::kTimingLog, m_recoveryPath),
+        QStringLiteral("Zeilen des Zeitmessprotokolls"), m_event);
     const capturerecovery::Inhalt inhalt = capturerecovery::read(m_recoveryPath, m_event);
     if (inhalt.herkunft != capturerecovery::Herkunft::Eigen) {
         if (inhalt.herkunft != capturerecovery::Herkunft::Fehlt)

@@ -1,6 +1,7 @@
 #include "core/ini_file.h"
 
 #include "core/text_file.h"
+#include "core/windows1252.h"
 
 #include <optional>
 
@@ -79,6 +80,11 @@ namespace {
             return QStringLiteral("Der Wert für \"%1\" enthält einen Zeilenumbruch und kann nicht in der "
                                   "Konfigurationsdatei gespeichert werden.")
                 .arg(key);
+        // The file is Windows-1252: such a letter would read back as '?', another value.
+        if (!windows1252::canEncode(value))
+            return QStringLiteral("Der Wert für \"%1\" enthält Zeichen, die die Konfigurationsdatei nicht aufnehmen "
+                                  "kann (%2), und kann deshalb nicht in ihr gespeichert werden.")
+                .arg(key, windows1252::unencodable(value));
         return {};
     }
 

@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/text_file.h"
 #include "core/ui/escape_key.h"
+#include "core/windows1252.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor/event_editor.h"
 
@@ -96,10 +97,20 @@ void MainWindow::SaveLastEventFileName(const QString& eventFileName)
 QString MainWindow::storeLastEventFileName(const QString& eventFileName)
 {
     Settings& settings = m_session.settings();
-    if (!settings.set(keys::General::LastEvent, eventFileName))
-        return QStringLiteral("Die zuletzt bearbeitete Veranstaltung konnte nicht in der Konfigurationsdatei "
-                              "vermerkt werden.<br />%1")
-            .arg(settings.lastError().toHtmlEscaped());
+    if (!settings.set(keys::General::LastEvent, eventFileName)) {
+        QString failed = QStringLiteral("Die zuletzt bearbeitete Veranstaltung konnte nicht in der "
+                                        "Konfigurationsdatei vermerkt werden.<br />%1")
+                             .arg(settings.lastError().toHtmlEscaped());
+        // A path the file's code page cannot hold (a folder named with such a letter) would be
+        // stored with '?' in its place and not found again; the event noted before is not this
+        // one either: the next start opens none, and the user knows why.
+        if (!windows1252::canEncode(eventFileName) && settings.set(keys::General::LastEvent, QString())) {
+            state().LetzteVeranstaltung.clear();
+            failed += QStringLiteral("<br />Beim nächsten Start wird keine Veranstaltung geöffnet; bitte öffnen Sie "
+                                     "diese dann über „Öffnen“.");
+        }
+        return failed;
+    }
     state().LetzteVeranstaltung = eventFileName;
     return {};
 }

@@ -342,8 +342,8 @@ FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::uebernehmen() const
         return u;
     }
     u.nichtUebernommen = capturerecovery::meldung(
-        capturerecovery::nichtUebernommen(m_session->state().ProgrammPfad, m_event, capturerecovery::kManualErrorList),
-        QStringLiteral("die Fehlerliste der Zieleinlauferfassung"));
+        capturerecovery::sichten(m_session->state().ProgrammPfad, m_event, capturerecovery::kManualErrorList, m_path),
+        QStringLiteral("die Fehlerliste der Zieleinlauferfassung"), m_event);
     const capturerecovery::Inhalt inhalt = capturerecovery::read(m_path, m_event);
     u.status = inhalt.status;
     if (inhalt.herkunft != capturerecovery::Herkunft::Eigen) {

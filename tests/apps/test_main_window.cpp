@@ -284,6 +284,32 @@ namespace {
         EXPECT_TRUE(enabled(QStringLiteral("Statistik1")));
     }
 
+    // An event in a folder whose name has a letter the configuration file's code page lacks: its
+    // path would be noted as "B?h 2026" and not be found again. The opening says so, and the next
+    // start opens no event (not the one noted before either).
+    TEST_F(MainWindowTest, AnEventWhosePathTheIniCannotHoldIsToldAndNoOtherOpensAtTheNextStart)
+    {
+        const QString before = m_folder.file(QStringLiteral("Daten/Vorher.vca"));
+        MainWindow& w = create(
+            { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + before });
+        writeEvent(QStringLiteral("Vorher.vca"), eventLines());
+        ASSERT_TRUE(QDir().mkpath(m_folder.file(QStringLiteral("Daten/Běh 2026"))));
+        const QString path = writeEvent(QStringLiteral("Běh 2026/Lauf.vca"), eventLines());
+        ASSERT_TRUE(w.OpenEvent(path));
+        EXPECT_EQ(w.document().WettkampfDateiName(), path);
+        const QString said = shown().join(u'|');
+        EXPECT_TRUE(said.contains(QStringLiteral("(ě)"))) << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("keine Veranstaltung geöffnet"))) << qPrintable(said);
+        EXPECT_EQ(lastEvent(), QString());
+
+        m_window.reset();
+        MainWindow& next = create();
+        next.show();
+        EXPECT_FALSE(next.m_loadTimer->isActive());
+        EXPECT_EQ(next.m_headlineLabel->text(), MainWindow::kKeineVeranstaltung);
+        EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join(u'|'));
+    }
+
     TEST_F(MainWindowTest, LastEventIsLoadedAfterShowingWhenConfigured)
     {
         const QString path = m_folder.file(QStringLiteral("Daten/Letzte.vca"));

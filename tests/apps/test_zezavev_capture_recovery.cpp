@@ -509,9 +509,66 @@ namespace {
         end(*program, SIGTERM);
     }
 
+    // A workstation's last event is its own copy of the race (the same name and date in a folder of
+    // its own), and its program folder keeps two finishes the server's event never confirmed. Its
+    // start on the copy leaves them as they are, without a word; once it has logged on to the server
+    // (a program of its own, in a folder of its own) they reach the server's event.
+    TEST_F(ZezavevCaptureRecovery, AWorkstationsKeptFinishesReachTheServerAfterAStartOnItsOwnCopy)
+    {
+        QTemporaryDir serverHome, serverRuntime;
+        const QString serverEvent = serverHome.filePath(QStringLiteral("lauf.vca"));
+        ASSERT_TRUE(textfile::writeLines(serverEvent, eventLines()).ok());
+        QStringList serverIni = ini;
+        for (QString& line : serverIni)
+            if (line.startsWith(QStringLiteral("LastEvent=")))
+                line = QStringLiteral("LastEvent=") + serverEvent;
+        ASSERT_TRUE(textfile::writeLines(serverHome.filePath(QStringLiteral("Velocan.Ini")), serverIni).ok());
+        ZezavevProcess server(serverHome.path() + u'/', serverRuntime.path(), ZezavevProcess::Mode::KeepRunning);
+        server.showOn(x.name());
+        ASSERT_TRUE(server.start());
+        confirmFirstStartNotice(x, server);
+        ASSERT_TRUE(server.waitForLog(QStringLiteral("Start abgeschlossen"))) << qPrintable(server.log());
+
+        const QString kept = capturerecovery::path(home.path() + u'/', serverEvent, capturerecovery::kOutbox);
+        ASSERT_TRUE(capturerecovery::write(kept, capturerecovery::Veranstaltung::aus(serverEvent, eventLines()),
+            { QStringLiteral("+1;7;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;"),
+                QStringLiteral("+2;123;chipErgebnis;0;99:99:99,99;45000;00:42:00,0;") })
+                        .ok());
+        atOpening = { { QStringLiteral("Information"), QStringLiteral("Return") } };
+        auto station = start({}, true);
+        EXPECT_EQ(atOpening.first().seen, 0) << "the start on the copy says nothing of the server's finishes";
+        EXPECT_EQ(programFiles(QStringLiteral("~Ergebnisausgang_*.tmp")), QStringList { QFileInfo(kept).fileName() });
+
+        // "Netzwerkanmeldung am Server": the server found, then its event file; Return confirms.
+        x.click(mainWindow(*station), 81 + 40, 20 + 464 + 12 + 7);
+        const QString choice = window(*station, QStringLiteral("Verbinden mit Server ..."));
+        ASSERT_FALSE(choice.isEmpty()) << qPrintable(station->log());
+        ASSERT_TRUE(station->waitForLog(QStringLiteral("Serversuche beendet"))) << qPrintable(station->log());
+        keys(choice, { QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("Tab") });
+        type(choice, serverEvent);
+        keys(choice, { QStringLiteral("Return") });
+        // "Willkommen am Server ..." and the finishes sent again are confirmed as they come.
+        const auto result = [&](int nr) {
+            for (const QString& line : participantsIn(serverEvent))
+                if (const Teilnehmerzeile z = Teilnehmerzeile::parse(line); z.Startnummer == QString::number(nr))
+                    return z.Leistung;
+            return QString();
+        };
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (const QStringList box = windowsNow(*station, QStringLiteral("Information")); !box.isEmpty())
+                    keys(box.first(), { QStringLiteral("Return") });
+                return result(7).contains(QStringLiteral("41:00")) && result(123).contains(QStringLiteral("42:00"));
+            },
+            60000))
+            << qPrintable(station->log() + server.log());
+        EXPECT_TRUE(waitUntil([&] { return programFiles(QStringLiteral("~Ergebnisausgang_*.tmp")).isEmpty(); }, 20000));
+        end(*station, SIGTERM);
+    }
+
     // Detections waited for a full data folder when the program ended; then the event's folder
     // moved. The timing window of the event at its new place names the file kept for the old
-    // place, once: nothing is taken over without a word, and the file is kept aside.
+    // place: nothing is taken over without a word, and the file stays where it is.
     TEST_F(ZezavevCaptureRecovery, DetectionsKeptBeforeTheEventsFolderMovedAreNamed)
     {
         withQuadrel();
@@ -521,6 +578,7 @@ namespace {
             end(*program, SIGKILL);
         }
         ASSERT_EQ(programFiles(QStringLiteral("~Zeitmessprotokoll_*")).size(), 1);
+        const QString keptFile = programFiles(QStringLiteral("~Zeitmessprotokoll_*")).first();
         const QString moved = home.filePath(QStringLiteral("Umgezogen"));
         ASSERT_TRUE(QDir().rename(data, moved));
         event = QDir(moved).filePath(QStringLiteral("lauf.vca"));
@@ -532,8 +590,7 @@ namespace {
         ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
         EXPECT_TRUE(confirm(*program, QStringLiteral("Information"))) << "the file of the former place is named";
         const QStringList kept = programFiles(QStringLiteral("~Zeitmessprotokoll_*"));
-        ASSERT_EQ(kept.size(), 1) << "and kept";
-        EXPECT_TRUE(kept.first().endsWith(QStringLiteral("_1.tmp"))) << qPrintable(kept.first());
+        EXPECT_EQ(kept, QStringList { keptFile }) << "and kept as it is";
         end(*program, SIGTERM);
     }
 

@@ -9,8 +9,9 @@
 // Arguments: the event file, the program folder (ending in "/"), the file of detection lines, and
 // the options "--start" (the station takes net-timing start times), "--punkte=1,2" (the timing
 // points released; "1" by default), "--sperre=<seconds>" (the lock interval), "--stapel=<n>"
-// (lines per batch) and "--letzte-nur-ins-protokoll" (the last line arrives once the others are
-// processed, and the station is killed right after it reached the log).
+// (lines per batch), "--letzte-nur-ins-protokoll" (the last line arrives once the others are
+// processed, and the station is killed right after it reached the log) and "--bleiben" (it runs on,
+// its event open, until it is killed).
 #include "capture/capture_recovery.h"
 #include "capture/detection_processing.h"
 #include "capture/results_file.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     int sperre = 60;
     int stapel = 1;
     bool letzteNurInsProtokoll = false;
+    bool bleiben = false;
     for (const QString& a : args.mid(4)) {
         if (a == u"--start")
             startStation = true;
@@ -55,6 +57,8 @@ int main(int argc, char** argv)
             stapel = a.mid(9).toInt();
         else if (a == u"--letzte-nur-ins-protokoll")
             letzteNurInsProtokoll = true;
+        else if (a == u"--bleiben")
+            bleiben = true;
     }
 
     test::TestSession t;
@@ -103,5 +107,5 @@ int main(int argc, char** argv)
     }
     std::printf("fertig\n");
     std::fflush(stdout);
-    return 0;
+    return bleiben ? QCoreApplication::exec() : 0;
 }

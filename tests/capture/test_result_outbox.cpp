@@ -124,8 +124,9 @@ TEST_F(ResultOutboxTest, AKeptValueGoesAgainOnlyWhileTheEventHoldsWhatItHeldThen
 // A file belongs to its event. One left at this event's name by another event (last season's event
 // at the same path) is asked about with both events named: "Nein" keeps it aside for that event and
 // sends nothing, "Ja" takes its values as this event's. One of an earlier version that names no
-// event is named and kept aside. This event's file at the name of its former folder is named once
-// and kept aside, so that the next opening says nothing of it.
+// event is named and kept aside. This event's file from a folder that no longer holds it (the folder
+// moved) is asked about with both places named and stays where it is. Whatever is kept is offered
+// again at the next opening.
 TEST_F(ResultOutboxTest, AFileOfAnotherOrAMovedEventIsAskedAboutOrNamedAndNeverAppliedUnasked)
 {
     const QStringList diesJahr = eventLines("Silvesterlauf", "31.12.2024", { participant(123) });
@@ -135,22 +136,24 @@ TEST_F(ResultOutboxTest, AFileOfAnotherOrAMovedEventIsAskedAboutOrNamedAndNeverA
         QStringList inhalt;
         QString genannt; // what the opening says of it
         std::optional<MsgResult> antwort; // asked; none: named
+        QString bleibt; // where it is kept after "Nein"
     };
     const QString alterOrt = home.filePath("Alt/Lauf.vca");
     const QStringList letztesJahr = capturerecovery::kopf({ QDir::cleanPath(eventPath), "Silvesterlauf", "31.12.2023" })
         + QStringList { "+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;" };
+    const QString beiseite = QFileInfo(outboxFile(eventPath)).completeBaseName() + "_1.tmp";
     const QList<Case> cases = {
         { "last season's event at the same path: Escape", outboxFile(eventPath), letztesJahr,
-            "für die Veranstaltung „Silvesterlauf“ vom 31.12.2023", MsgResult::No },
+            "für die Veranstaltung „Silvesterlauf“ vom 31.12.2023", MsgResult::No, beiseite },
         { "last season's event at the same path: Ja", outboxFile(eventPath), letztesJahr,
-            "für die Veranstaltung „Silvesterlauf“ vom 31.12.2023", MsgResult::Yes },
+            "für die Veranstaltung „Silvesterlauf“ vom 31.12.2023", MsgResult::Yes, {} },
         { "an earlier version's file", outboxFile(eventPath),
             { "Veranstaltung=" + QDir::cleanPath(eventPath), "123;00:41:00,0" }, "einer früheren Programmversion",
-            std::nullopt },
+            std::nullopt, beiseite },
         { "this event before its folder moved", outboxFile(alterOrt),
             capturerecovery::kopf({ QDir::cleanPath(alterOrt), "Silvesterlauf", "31.12.2024" })
                 + QStringList { "+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;" },
-            "an einem anderen Ort", std::nullopt },
+            "die dort nicht mehr liegt", MsgResult::No, QFileInfo(outboxFile(alterOrt)).fileName() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,19 +176,19 @@ TEST_F(ResultOutboxTest, AFileOfAnotherOrAMovedEventIsAskedAboutOrNamedAndNeverA
         waitUntil([] { return false; }, 200);
         EXPECT_EQ(outbox.anzahl(), 0);
         EXPECT_TRUE(run.link.sent.isEmpty()) << "123 has not run this year";
-        ASSERT_EQ(outboxFiles().size(), 1) << "kept aside, not removed";
-        EXPECT_TRUE(outboxFiles().first().endsWith("_1.tmp")) << qPrintable(outboxFiles().first());
+        EXPECT_EQ(outboxFiles(), QStringList { c.bleibt }) << "kept, not removed";
         // This event's own values go to a file of its own.
         run.link.connected = false;
         outbox.senden(chip(7, "00:39:00,0"), 200, &run.owner, {});
         const capturerecovery::Inhalt eigen
             = capturerecovery::read(outboxFile(eventPath), capturerecovery::Veranstaltung::aus(run.t.document()));
         EXPECT_EQ(eigen.herkunft, capturerecovery::Herkunft::Eigen);
-        // The next opening takes its own value and says nothing of the file kept aside.
-        const QStringList kept = outboxFiles();
+        // The next opening takes its own value and offers the file kept again.
+        run.t.document().clear();
         ProgramRun next(programFolder, eventPath, diesJahr);
         const QString danach = next.prompts().join(u'|');
-        EXPECT_FALSE(danach.contains("00:41:00,0")) << danach.toStdString();
+        EXPECT_TRUE(danach.contains(c.genannt)) << danach.toStdString();
+        EXPECT_TRUE(danach.contains("Startnummer 123: 00:41:00,0")) << danach.toStdString();
         EXPECT_TRUE(danach.contains("Startnummern 7 (00:39:00,0)")) << danach.toStdString();
         QFile::remove(outboxFile(eventPath));
     }

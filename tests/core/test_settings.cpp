@@ -179,3 +179,18 @@ TEST_F(SettingsTest, AValueWithALineBreakIsRefusedAndTheFileKeepsItsLines)
     ASSERT_TRUE(settings.set(keys::General::LastEvent, QStringLiteral("/srv/Lauf.vca")));
     EXPECT_TRUE(settings.lastError().isEmpty());
 }
+
+// A letter the file's code page lacks would read back as '?': an event in "Běh 2026" noted as the
+// last event would name another path. The value is refused with the letter named, and the file
+// keeps its bytes; what the code page holds is written as it stands.
+TEST_F(SettingsTest, AValueWithALetterTheCodePageLacksIsRefusedAndTheFileKeepsItsBytes)
+{
+    ASSERT_TRUE(writeDefaultConfigurationIfMissing(iniPath, nullptr));
+    const QByteArray before = raw(iniPath);
+    Settings settings(iniPath);
+    EXPECT_FALSE(settings.set(keys::General::LastEvent, QStringLiteral("/srv/Běh 2026/Lauf.vca")));
+    EXPECT_TRUE(settings.lastError().contains(QStringLiteral("(ě)"))) << qPrintable(settings.lastError());
+    EXPECT_EQ(raw(iniPath), before);
+    ASSERT_TRUE(settings.set(keys::General::LastEvent, QStringLiteral("/srv/Straße 2026/Lauf.vca")));
+    EXPECT_EQ(settings.get(keys::General::LastEvent), QStringLiteral("/srv/Straße 2026/Lauf.vca"));
+}
