@@ -323,6 +323,9 @@ private:
     QTimer* m_bald = nullptr;
     QFile m_datei; // the file, open for appends while it is there
     int m_autoUnterwegs = 0;
+    // Refusals kept and not said yet (said together, kAbgelehntSammelnMs after the first).
+    static constexpr int kAbgelehntSammelnMs = 300;
+    QStringList m_abgelehntZuMelden;
     int m_antwortFristMs = kAntwortFristMs;
 
     QList<std::pair<QPointer<const QObject>, ResultLink*>> m_links; // by owner, the newest last

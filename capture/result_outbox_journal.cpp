@@ -539,6 +539,12 @@ void ResultOutbox::abloesen()
 void ResultOutbox::wiederaufnehmen()
 {
     m_abgeloest = false;
+    // Opened again: what the server refused goes again, as at any opening.
+    for (auto it = m_laufend.cbegin(); it != m_laufend.cend(); ++it)
+        if (it.value()->abgelehnt && findenId(it.key())) {
+            it.value()->abgelehnt = false;
+            m_pruefen.insert(it.key());
+        }
     setZustand({});
     bald();
 }

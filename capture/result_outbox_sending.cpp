@@ -225,15 +225,23 @@ void ResultOutbox::abgelehntBehalten(quint64 id, Laufend& l, const ReplyOutcome&
     l.abgelehnt = true;
     l.hoerer.clear();
     m_pruefen.erase(id);
-    const QString text
-        = QStringLiteral("Der Server hat das Ergebnis %1 der Startnummer %2 abgelehnt: %3\n\rEs bleibt in der Liste "
-                         "der Ergebnisse dieser Station, die der Server nicht bestätigt hat, und wird beim nächsten "
-                         "Öffnen der Veranstaltung erneut gesendet.")
-              .arg(gezeigt(e->wert()), QString::number(e->startnummer), outcome.reason);
     setZustand(QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 abgelehnt: %2")
                    .arg(e->startnummer)
                    .arg(outcome.reason));
-    m_session.programNotices().notice(text);
+    // Said together with the refusals that follow closely (a takeover sends many values at once).
+    if (m_abgelehntZuMelden.isEmpty())
+        QTimer::singleShot(kAbgelehntSammelnMs, this, [this] {
+            const QStringList zeilen = std::exchange(m_abgelehntZuMelden, {});
+            const qsizetype gezeigt = qMin<qsizetype>(zeilen.size(), 10);
+            m_session.programNotices().notice(
+                QStringLiteral("Der Server hat %1 Ergebnis(se) dieser Station abgelehnt. Sie bleiben in der Liste der "
+                               "Ergebnisse, die der Server nicht bestätigt hat, und werden beim nächsten Öffnen der "
+                               "Veranstaltung erneut gesendet:\n\r%2%3")
+                    .arg(QString::number(zeilen.size()), zeilen.first(gezeigt).join(QStringLiteral("\n\r")),
+                        zeilen.size() > gezeigt ? QStringLiteral("\n\r...") : QString()));
+        });
+    m_abgelehntZuMelden.append(QStringLiteral("Startnummer %1 (%2): %3")
+                                   .arg(QString::number(e->startnummer), gezeigt(e->wert()), outcome.reason));
     emit geaendert();
 }
 
