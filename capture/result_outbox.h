@@ -55,7 +55,10 @@ class ResultOutbox : public QObject {
 public:
     static constexpr int kAntwortFristMs = 5000;
     static constexpr int kWiederholungMs = 1000; // a pause before a value without reply is sent again
-    static constexpr int kHoechstensUnterwegs = 8; // values the list sends again at the same time
+    // Values the list sends again at the same time: as many as a list of results has in flight
+    // (the server answers one connection's requests in order and saves once for all that reached
+    // it together).
+    static constexpr int kHoechstensUnterwegs = 64;
 
     // Whether a request of this kind carries a runner's result ("chipErgebnis", "Ergebnisse",
     // "Ergebnisliste", "LoeschErgebnis", "Restmeter").

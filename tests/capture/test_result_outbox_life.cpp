@@ -459,16 +459,19 @@ TEST_F(ResultOutboxTest, AKeptValueTheServerRefusesStaysKeptAndIsNamed)
 TEST_F(ResultOutboxTest, AWorkstationReadsTheServersEventOncePerChange)
 {
     ASSERT_TRUE(test::ioFaultShimLoaded());
+    // More values than go at the same time: they go in several passes.
+    constexpr int kAnzahl = ResultOutbox::kHoechstensUnterwegs + 6;
     QStringList teilnehmer;
-    for (int nr = 1; nr <= 20; ++nr)
+    for (int nr = 1; nr <= kAnzahl; ++nr)
         teilnehmer << participant(nr);
     const QStringList lines = eventLines("Silvesterlauf", "31.12.2024", teilnehmer);
     ASSERT_TRUE(textfile::writeLines(eventPath, lines));
     {
         ProgramRun run(programFolder, eventPath, lines);
         run.link.connected = false;
-        for (int nr = 1; nr <= 20; ++nr)
-            run.outbox().senden(chip(nr, QStringLiteral("00:%1:00,0").arg(20 + nr)), 200, &run.owner, {});
+        for (int nr = 1; nr <= kAnzahl; ++nr)
+            run.outbox().senden(
+                chip(nr, QStringLiteral("1:%1:00,0").arg(nr, 2, 10, QLatin1Char('0'))), 200, &run.owner, {});
     }
     ProgramRun next(programFolder, eventPath, lines);
     next.t.state().Netzmodus = NetworkRole::Client;
@@ -480,7 +483,7 @@ TEST_F(ResultOutboxTest, AWorkstationReadsTheServersEventOncePerChange)
         EXPECT_TRUE(waitUntil([&] {
             if (!next.link.waiting.isEmpty())
                 next.link.answer(next.link.sent.at(next.link.sent.size() - next.link.waiting.size()).Startnummer);
-            return next.link.sent.size() == 20 && next.link.waiting.isEmpty();
+            return next.link.sent.size() == kAnzahl && next.link.waiting.isEmpty();
         })) << next.link.sent.size();
     }
     // The server saves another station's value of runner 1.
@@ -489,7 +492,7 @@ TEST_F(ResultOutboxTest, AWorkstationReadsTheServersEventOncePerChange)
     EXPECT_TRUE(waitUntil([&] { return next.prompts().join(u'|').contains("00:30:00,0"); }))
         << next.prompts().join(u'|').toStdString();
     EXPECT_TRUE(waitUntil([&] { return next.outbox().anzahl() == 0; })) << "Escape keeps the server's";
-    EXPECT_EQ(next.link.sent.size(), 20);
+    EXPECT_EQ(next.link.sent.size(), kAnzahl);
 }
 
 // A new start reference of net timing is on the disk with the batch whose starts are measured
