@@ -41,6 +41,16 @@ bool ResultOutbox::istErgebnis(QStringView befehl)
 
 QString ResultOutbox::Eintrag::wert() const { return ergebnis.endsWith(u';') ? ergebnis.chopped(1) : ergebnis; }
 
+QString ResultOutbox::Eintrag::ergebnisText(const QString& name)
+{
+    // The server takes the result up to the first ';' and keeps no line break: the list keeps the
+    // same, so that no field of its file ever holds a ';' or a line break.
+    QString text = name.section(u';', 0, 0);
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text + u';';
+}
+
 bool ResultOutbox::Eintrag::grundlageHaelt(const QString& jetzt) const
 {
     const QStringList werte = grundlage.split(kGrundlagenTrenner);
@@ -86,6 +96,7 @@ ResultOutbox::ResultOutbox(Session& session, const capturerecovery::Veranstaltun
     m_bald->setSingleShot(true);
     m_bald->setInterval(0);
     connect(m_bald, &QTimer::timeout, this, &ResultOutbox::sendeWartende);
+    connect(&session.document(), &EventDocument::changed, this, &ResultOutbox::veranstaltungVeraendert);
     const QString programmPfad = session.state().ProgrammPfad;
     if (!m_veranstaltung.leer() && !programmPfad.isEmpty()) {
         // Held while the list lives: another station running from the same program folder never
@@ -218,9 +229,10 @@ ResultOutbox::Vormerkung ResultOutbox::vormerken(
     if (!istErgebnis(anfrage.Befehl))
         return v;
     v.startnummer = anfrage.Startnummer;
+    const QString ergebnis = Eintrag::ergebnisText(anfrage.Name);
     const Eintrag* da = finden(anfrage.Startnummer);
     if (da) {
-        if (da->befehl == anfrage.Befehl && da->ergebnis == anfrage.Name && da->bundesland == anfrage.Bundesland) {
+        if (da->befehl == anfrage.Befehl && da->ergebnis == ergebnis && da->bundesland == anfrage.Bundesland) {
             v.id = da->id;
             v.vorher = *da;
             v.unveraendert = true;
@@ -232,7 +244,7 @@ ResultOutbox::Vormerkung ResultOutbox::vormerken(
     e.id = m_naechsteId++;
     e.startnummer = anfrage.Startnummer;
     e.befehl = anfrage.Befehl;
-    e.ergebnis = anfrage.Name;
+    e.ergebnis = ergebnis;
     e.bundesland = anfrage.Bundesland;
     e.erfasst = erfasst > 0.0 ? erfasst : jetzt();
     if (v.vorher) {
@@ -242,22 +254,25 @@ ResultOutbox::Vormerkung ResultOutbox::vormerken(
         const std::shared_ptr<Laufend> alt = m_laufend.value(v.vorher->id);
         if (v.vorher->nachgeholt || (alt && alt->gesendet))
             e.auchGesehen(v.vorher->wert());
-        // A question about the older value has lost its subject.
-        if (alt) {
-            if (alt->frage)
-                alt->frage->withdraw();
-            alt->frage.reset();
-            alt->gehalten = false;
-        }
     } else {
         e.grundlage = grundlageFuer(anfrage.Startnummer, inVeranstaltung);
     }
     v.id = e.id;
     appendJournal({ eintragZeile(einfuegen(e)) });
     // Taken while the server cannot be reached: when it goes, it goes as a value sent again.
-    laufend(v.id).pruefen = !link().isConnected();
+    if (!link().isConnected())
+        m_pruefen.insert(v.id);
     if (sicherung == Sicherung::Sofort)
         (void)sichern(); // a failure is kept in fehler() and shown with the list's state
+    // The older value's life ends here: its question has lost its subject, its senders hear that
+    // the newer one goes in its place (its line is replaced by the newer one's).
+    if (v.vorher)
+        beenden(v.vorher->id,
+            { std::nullopt,
+                QStringLiteral("Diese Station hat inzwischen ein neueres Ergebnis des Läufers erfasst (%1), das an "
+                               "seiner Stelle gesendet wird.")
+                    .arg(gezeigt(e.wert())),
+                true, false });
     emit geaendert();
     return v;
 }
@@ -266,34 +281,62 @@ void ResultOutbox::zuruecknehmen(const Vormerkung& v)
 {
     if (v.id == 0 || v.unveraendert || !findenId(v.id))
         return;
-    m_eintraege.erase(v.id);
-    m_nachNummer.remove(v.startnummer);
-    m_laufend.remove(v.id);
+    // The writer has not sent it: nobody waits for it.
+    beenden(v.id, { std::nullopt, {}, true, !v.vorher });
     if (v.vorher) {
         einfuegen(*v.vorher);
         appendJournal({ QStringLiteral("-%1").arg(v.id), eintragZeile(*v.vorher) });
-    } else {
-        appendJournal({ QStringLiteral("-%1").arg(v.id) });
-        compactIfLong();
+        // It may have gone before: it goes again only over what the server holds.
+        m_pruefen.insert(v.vorher->id);
     }
     emit geaendert();
 }
 
-void ResultOutbox::entfernen(quint64 id)
+void ResultOutbox::setGehalten(quint64 id, Laufend& l, bool gehalten)
 {
-    const auto it = m_eintraege.find(id);
-    if (it == m_eintraege.end())
-        return;
-    if (const auto n = m_nachNummer.constFind(it->second.startnummer); n != m_nachNummer.cend() && n.value() == id)
-        m_nachNummer.erase(n);
-    m_eintraege.erase(it);
-    if (const std::shared_ptr<Laufend> l = m_laufend.value(id); l && l->frage) {
-        l->frage->withdraw();
+    l.gehalten = gehalten;
+    if (gehalten)
+        m_gehalten.insert(id);
+    else
+        m_gehalten.erase(id);
+}
+
+void ResultOutbox::beenden(quint64 id, const Ende& ende)
+{
+    QList<std::shared_ptr<Hoerer>> hoerer;
+    if (const std::shared_ptr<Laufend> l = m_laufend.value(id)) {
+        if (l->frage)
+            l->frage->withdraw();
         l->frage.reset();
-        l->gehalten = false;
+        setGehalten(id, *l, false);
+        l->imBericht = false;
+        l->geprueft = false;
+        hoerer = std::exchange(l->hoerer, {});
+        // A request on its way, or one that went unanswered while the server held another
+        // station's value, may still bring its reply: what the list knows of it stays till then.
+        if (l->unterwegs == 0 && (l->beimServer.isEmpty() || !l->gesendet))
+            m_laufend.remove(id);
     }
-    appendJournal({ QStringLiteral("-%1").arg(id) });
-    compactIfLong();
+    m_pruefen.erase(id);
+    if (const auto it = m_eintraege.find(id); it != m_eintraege.end()) {
+        if (const auto n = m_nachNummer.constFind(it->second.startnummer); n != m_nachNummer.cend() && n.value() == id)
+            m_nachNummer.erase(n);
+        m_eintraege.erase(it);
+        if (ende.journal) {
+            appendJournal({ QStringLiteral("-%1").arg(id) });
+            compactIfLong();
+        }
+    }
+    // Last: a sender may put or send again from what it hears.
+    for (const std::shared_ptr<Hoerer>& h : std::as_const(hoerer)) {
+        ReplyOutcome spaet;
+        spaet.kind = ReplyOutcome::Kind::Late;
+        spaet.request = h->request;
+        spaet.reply = ende.reply;
+        spaet.reason = ende.reason;
+        spaet.superseded = ende.ersetzt;
+        melden(h, spaet);
+    }
 }
 
 void ResultOutbox::vomServerGehalten(qint32 startnummer)
@@ -301,7 +344,11 @@ void ResultOutbox::vomServerGehalten(qint32 startnummer)
     const Eintrag* e = finden(startnummer);
     if (!e)
         return;
-    entfernen(e->id);
+    beenden(e->id,
+        { std::nullopt,
+            QStringLiteral(
+                "Der Server hält inzwischen ein neueres Ergebnis des Läufers, das er selbst gespeichert hat."),
+            true, true });
     emit geaendert();
 }
 
@@ -310,6 +357,8 @@ void ResultOutbox::wiederherstellen(const Eintrag& eintrag)
     if (eintrag.startnummer <= 0 || finden(eintrag.startnummer))
         return;
     appendJournal({ eintragZeile(einfuegen(eintrag)) });
+    if (eintrag.nachgeholt)
+        m_pruefen.insert(eintrag.id);
     (void)sichern(); // a failure is kept in fehler() and shown with the list's state
     emit geaendert();
     bald();

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 class QTimer;
@@ -26,6 +27,7 @@ class QTimer;
 namespace velocan {
 
 class Session;
+enum class DocumentChange;
 
 // The station's one list, per event, of the runners' results that have not reached the server
 // yet: the one owner of a result between the moment a window takes it and the server's
@@ -55,7 +57,10 @@ class ResultOutbox : public QObject {
 public:
     static constexpr int kAntwortFristMs = 5000;
     static constexpr int kWiederholungMs = 1000; // a pause before a value without reply is sent again
-    static constexpr int kHoechstensUnterwegs = 8; // values the list sends again at the same time
+    // Values the list sends again at the same time: as many as a list of results has in flight
+    // (the server answers one connection's requests in order and saves once for all that reached
+    // it together).
+    static constexpr int kHoechstensUnterwegs = 64;
 
     // Whether a request of this kind carries a runner's result ("chipErgebnis", "Ergebnisse",
     // "Ergebnisliste", "LoeschErgebnis", "Restmeter").
@@ -80,6 +85,9 @@ public:
         bool nachgeholt = false; // kept from an earlier opening of the event
         // The result without its ';' ("0:45:00,0", "99:99:99,99" for a deletion).
         QString wert() const;
+        // A request's result text as the server reads it and the list keeps it: up to the first
+        // ';', without line breaks, closed by ';'.
+        static QString ergebnisText(const QString& name);
         // Whether the server holding `jetzt` holds what the station saw when the value was taken.
         bool grundlageHaelt(const QString& jetzt) const;
         // `wert` counts as what the station saw too; false when it did already.
@@ -230,6 +238,13 @@ signals:
 private:
     struct Laufend;
     struct Hoerer;
+    // How an entry's life ends: what its senders waiting for a late outcome hear.
+    struct Ende {
+        std::optional<NetzAntwort> reply; // the server's reply to the value (stored or refused)
+        QString reason; // a refusal's reason, or why the value is not sent again
+        bool ersetzt = false; // not sent again: another value of the runner takes its place
+        bool journal = true; // its file says so (not when a newer line of the runner replaces it)
+    };
     // What the server holds now, per start number, as far as the station can read it.
     using Stand = QHash<qint32, QString>;
 
@@ -245,12 +260,22 @@ private:
     Status rewriteFile();
     Status neueDatei(const QStringList& zeilen);
     QString eintragZeile(const Eintrag& e) const;
-    void entfernen(quint64 id);
+    // The one end of an entry's life (a reply, the value found at the server, a newer value, a
+    // deletion, the user's "Nein", the takeover): the entry leaves, its question is withdrawn and
+    // its senders hear it, in one step. What the list knows of a request still able to bring a
+    // late reply stays until then.
+    void beenden(quint64 id, const Ende& ende);
+    void setGehalten(quint64 id, Laufend& l, bool gehalten);
     void sendEntry(quint64 id, SentRequest request, int timeoutMs, std::shared_ptr<Hoerer> hoerer);
-    void ausgang(quint64 id, const ReplyOutcome& outcome);
+    void ausgang(quint64 id, const ReplyOutcome& outcome, bool angenommen);
     void melden(const std::shared_ptr<Hoerer>& hoerer, const ReplyOutcome& outcome);
+    static bool lebt(const Hoerer& h);
     void angekommen(quint64 id);
-    void spaetMelden(const std::shared_ptr<Laufend>& l, const std::optional<NetzAntwort>& reply, const QString& reason);
+    // A late "stored" of a value whose server held another station's value meanwhile: said with both.
+    void spaetUeberschrieben(const Laufend& l, qint32 startnummer, const QString& wert);
+    void abgelehntBehalten(quint64 id, Laufend& l, const ReplyOutcome& outcome);
+    bool veraltetEntfernen(quint64 id);
+    void pruefenWartende(qint64 now, bool& wartetNoch);
     void setZustand(const QString& text);
     // Sends what waits again after the pause for a value without reply; bald(): at the next turn
     // of the event loop.
@@ -259,11 +284,16 @@ private:
     QString grundlageFuer(qint32 startnummer, const std::optional<QString>& inVeranstaltung) const;
     static QString ergebnisIn(const Stand& stand, qint32 startnummer);
     // The results the station's copy of the event holds; the server's event (read from its file
-    // on a workstation, whose copy is read only now and then).
-    Stand standDerVeranstaltung() const;
-    std::optional<Stand> standDesServers(QString& fehler) const;
+    // on a workstation, whose copy is read only now and then). Each is read once per change of
+    // the event: the copy follows the document's changes, the file is read again only when it
+    // is another file or was written since.
+    const Stand& standDerVeranstaltung();
+    std::optional<Stand> standDesServers(QString& fehler);
+    void veranstaltungVeraendert(DocumentChange was, int startnummer);
     // A value whose server holds another one than the station saw: asked, with both named.
     void fragen(quint64 id, const QString& beimServer);
+    // The end of a value whose question was answered "Nein": the server's value stays.
+    static Ende keinErsatz(const QString& beimServer);
     void unbeantworteteMelden();
     void journalUebernehmen(const QStringList& zeilen, QStringList& unlesbar);
     void vergleichen(const QList<quint64>& ids, QStringList& hinweise);
@@ -282,6 +312,17 @@ private:
     std::map<quint64, Eintrag> m_eintraege; // by id: in the order put
     QHash<qint32, quint64> m_nachNummer; // start number -> id
     QHash<quint64, std::shared_ptr<Laufend>> m_laufend; // per entry id: requests on their way, next try, listeners
+    // Entries that go again and are compared with what the server holds before they go; entries
+    // held for the user's answer. Both by id, in the order put.
+    std::set<quint64> m_pruefen;
+    std::set<quint64> m_gehalten;
+    // What the station's copy of the event holds (with each runner's line, to follow a change of
+    // it), and what the server's event file held when it was last read (with what identifies
+    // that file's state).
+    std::optional<Stand> m_stand;
+    QHash<qint32, int> m_standZeile;
+    std::optional<Stand> m_serverStand;
+    QByteArray m_serverStandKennung;
     quint64 m_naechsteId = 1;
     int m_journalZeilen = 0; // lines of the file after its head
     bool m_dateiDa = false; // the file exists with its head
@@ -292,6 +333,9 @@ private:
     QTimer* m_bald = nullptr;
     QFile m_datei; // the file, open for appends while it is there
     int m_autoUnterwegs = 0;
+    // Refusals kept and not said yet (said together, kAbgelehntSammelnMs after the first).
+    static constexpr int kAbgelehntSammelnMs = 300;
+    QStringList m_abgelehntZuMelden;
     int m_antwortFristMs = kAntwortFristMs;
 
     QList<std::pair<QPointer<const QObject>, ResultLink*>> m_links; // by owner, the newest last

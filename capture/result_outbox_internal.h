@@ -30,9 +30,13 @@ struct ResultOutbox::Laufend {
     int unterwegs = 0;
     bool auto_ = false; // a request of the list's own is on its way
     bool gesendet = false; // it went out at least once in this run
-    // It goes again (no reply, no connection, kept from an earlier run): only while the server
-    // holds what the station saw when it was taken.
-    bool pruefen = false;
+    // A value that goes again (no reply, no connection, kept from an earlier run; see m_pruefen)
+    // was found to go over what the server holds: it goes without another look unless the
+    // runner's result at the server changes first.
+    bool geprueft = false;
+    // The server refused it and nobody heard it: it stays kept (and named) and goes again at the
+    // next opening of the event, or when a sender sends it again.
+    bool abgelehnt = false;
     qint64 naechsterVersuch = 0; // ms since the epoch; 0: at once
     QList<std::shared_ptr<Hoerer>> hoerer;
     // A batch put it and sends it while the batch lives.
@@ -40,7 +44,9 @@ struct ResultOutbox::Laufend {
     bool imStapel = false;
     // The server holds another value than the station saw: held until the user answers.
     bool gehalten = false;
-    QString beimServer; // what the question names as the server's value
+    // What the question names as the server's value, until "Ja" lets the value go over it; kept
+    // after the entry ended while a late reply may still come, so that a late "stored" over it is said.
+    QString beimServer;
     std::shared_ptr<ProgramNotices::Question> frage; // asked through the program's notices
     bool imBericht = false; // asked in the report of the opening, which its taker answers
 };

@@ -28,24 +28,82 @@ namespace {
     // it go. The result text comes last: it ends in ';' itself.
     QString zahl(double tage) { return QString::number(tage, 'g', 17); }
 
+    // A field holds no ';' (which ends it) and no line break; the list keeps none in its values
+    // (Eintrag::ergebnisText), and what it writes of them stays a line of seven fields whatever
+    // it is given.
+    QString feld(QString text)
+    {
+        text.remove(u';');
+        text.remove(u'\r');
+        text.remove(u'\n');
+        return text;
+    }
+
+    // A line as the user can read it: without control characters.
+    QString lesbar(QString z)
+    {
+        z.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        return z;
+    }
+
     struct Journal {
         std::map<quint64, ResultOutbox::Eintrag> eintraege; // by id, in the order put
         quint64 naechsteId = 1;
-        QStringList unlesbar; // whole lines that say nothing the list writes
+        // The lines that could not be read, in words: by their runner ("Startnummer 5"), whose
+        // earlier values of the file are not taken either, or as they stand when they name none.
+        QStringList unlesbar;
     };
 
+    // A line that puts a value, when it has its shape: seven fields, each closed by ';'.
+    std::optional<ResultOutbox::Eintrag> eintragLesen(const QString& z)
+    {
+        if (!z.startsWith(u'+') || !z.endsWith(u';'))
+            return std::nullopt;
+        const QStringList f = z.mid(1).split(u';');
+        if (f.size() != 8)
+            return std::nullopt;
+        ResultOutbox::Eintrag e;
+        bool idOk = false;
+        bool nrOk = false;
+        bool blOk = false;
+        bool zeitOk = false;
+        e.id = f.at(0).toULongLong(&idOk);
+        e.startnummer = f.at(1).toInt(&nrOk);
+        e.befehl = f.at(2);
+        e.bundesland = f.at(3).toInt(&blOk);
+        e.grundlage = f.at(4);
+        e.erfasst = f.at(5).toDouble(&zeitOk);
+        e.ergebnis = f.at(6) + u';';
+        if (!idOk || !nrOk || !blOk || !zeitOk || e.id == 0 || e.startnummer <= 0 || f.at(6).isEmpty()
+            || !ResultOutbox::istErgebnis(e.befehl))
+            return std::nullopt;
+        e.nachgeholt = true;
+        return e;
+    }
+
+    // The runner a line that cannot be read names, when its start number can be read.
+    std::optional<qint32> laeuferDerZeile(const QString& z)
+    {
+        if (!z.startsWith(u'+'))
+            return std::nullopt;
+        bool ok = false;
+        const qint32 nr = z.section(u';', 1, 1).toInt(&ok);
+        return ok && nr > 0 ? std::optional<qint32>(nr) : std::nullopt;
+    }
+
     // The entries a journal's lines leave. Each line is looked at once; a runner's newer value
-    // replaces the older one.
+    // replaces the older one. A line that cannot be read may have held the runner's newest value:
+    // his earlier values of the file are not taken (never sent over a newer one), and he is named.
     Journal journalLesen(const QStringList& zeilen)
     {
         Journal j;
         QHash<qint32, quint64> nachNummer;
         for (const QString& z : zeilen) {
-            bool ok = false;
             if (z.startsWith(u'-')) {
+                bool ok = false;
                 const quint64 id = z.mid(1).toULongLong(&ok);
                 if (!ok) {
-                    j.unlesbar.append(z);
+                    j.unlesbar.append(QStringLiteral("„%1“").arg(lesbar(z)));
                     continue;
                 }
                 if (const auto it = j.eintraege.find(id); it != j.eintraege.end()) {
@@ -55,31 +113,29 @@ namespace {
                 j.naechsteId = std::max(j.naechsteId, id + 1);
                 continue;
             }
-            const QStringList f = z.mid(1).split(u';');
-            ResultOutbox::Eintrag e;
-            bool idOk = false;
-            bool nrOk = false;
-            bool blOk = false;
-            bool zeitOk = false;
-            if (z.startsWith(u'+') && z.endsWith(u';') && f.size() >= 7) {
-                e.id = f.at(0).toULongLong(&idOk);
-                e.startnummer = f.at(1).toInt(&nrOk);
-                e.befehl = f.at(2);
-                e.bundesland = f.at(3).toInt(&blOk);
-                e.grundlage = f.at(4);
-                e.erfasst = f.at(5).toDouble(&zeitOk);
-                e.ergebnis = QStringList(f.mid(6)).join(u';');
-            }
-            if (!idOk || !nrOk || !blOk || !zeitOk || !ResultOutbox::istErgebnis(e.befehl)) {
-                j.unlesbar.append(z);
+            const std::optional<ResultOutbox::Eintrag> e = eintragLesen(z);
+            if (!e) {
+                const std::optional<qint32> nr = laeuferDerZeile(z);
+                if (!nr) {
+                    j.unlesbar.append(QStringLiteral("„%1“").arg(lesbar(z)));
+                    continue;
+                }
+                QString text = QStringLiteral("Startnummer %1").arg(*nr);
+                if (const auto alt = nachNummer.constFind(*nr); alt != nachNummer.cend()) {
+                    text += QStringLiteral(" (das ältere Ergebnis %1 wird nicht gesendet)")
+                                .arg(j.eintraege.at(alt.value()).wert());
+                    j.eintraege.erase(alt.value());
+                    nachNummer.erase(alt);
+                }
+                if (!j.unlesbar.contains(text))
+                    j.unlesbar.append(text);
                 continue;
             }
-            e.nachgeholt = true;
-            j.naechsteId = std::max(j.naechsteId, e.id + 1);
-            if (const auto alt = nachNummer.constFind(e.startnummer); alt != nachNummer.cend() && alt.value() != e.id)
+            j.naechsteId = std::max(j.naechsteId, e->id + 1);
+            if (const auto alt = nachNummer.constFind(e->startnummer); alt != nachNummer.cend() && alt.value() != e->id)
                 j.eintraege.erase(alt.value());
-            nachNummer.insert(e.startnummer, e.id);
-            j.eintraege[e.id] = e;
+            nachNummer.insert(e->startnummer, e->id);
+            j.eintraege[e->id] = *e;
         }
         return j;
     }
@@ -106,8 +162,9 @@ namespace {
     {
         const qsizetype gezeigt = qMin<qsizetype>(unlesbar.size(), 10);
         return QStringLiteral("%1 Zeile(n) der Liste der Ergebnisse, die der Server nicht bestätigt hatte („%2“), "
-                              "konnten nicht gelesen werden; ihr Ergebnis fehlt womöglich in der Veranstaltung. "
-                              "Bitte prüfen Sie die Läufer in der Zeitdatei dieser Station:\n\r%3%4")
+                              "konnten nicht gelesen werden (beschädigt oder abgeschnitten); ihr Ergebnis fehlt "
+                              "womöglich in der Veranstaltung. Bitte prüfen Sie diese Läufer in der Zeitdatei dieser "
+                              "Station:\n\r%3%4")
             .arg(QString::number(unlesbar.size()), pfad, unlesbar.first(gezeigt).join(QStringLiteral("\n\r")),
                 unlesbar.size() > gezeigt ? QStringLiteral("\n\r...") : QString());
     }
@@ -118,9 +175,9 @@ namespace {
 
 QString ResultOutbox::eintragZeile(const Eintrag& e) const
 {
-    return QStringLiteral("+%1;%2;%3;%4;%5;%6;%7")
-        .arg(QString::number(e.id), QString::number(e.startnummer), e.befehl, QString::number(e.bundesland),
-            e.grundlage, zahl(e.erfasst), e.ergebnis);
+    return QStringLiteral("+%1;%2;%3;%4;%5;%6;%7;")
+        .arg(QString::number(e.id), QString::number(e.startnummer), feld(e.befehl), QString::number(e.bundesland),
+            feld(e.grundlage), zahl(e.erfasst), feld(e.wert()));
 }
 
 Status ResultOutbox::neueDatei(const QStringList& zeilen)
@@ -270,9 +327,12 @@ void ResultOutbox::uebernehmen()
     }
     QByteArray bytes;
     (void)textfile::readBytes(m_pfad, bytes);
-    // Whole lines only: a line cut short by the end of the program was never put.
+    // A last line without its line break was cut (a power cut in its write, a damaged disk): a
+    // value whose fields are whole is taken; a removal is not applied (the value it let go is
+    // compared with the event like any other); anything else is read as a damaged line, named
+    // by its runner.
     QStringList zeilen = inhalt.lines;
-    if (!bytes.endsWith("\r\n") && !zeilen.isEmpty())
+    if (!bytes.endsWith("\r\n") && !zeilen.isEmpty() && !eintragLesen(zeilen.last()) && zeilen.last().startsWith(u'-'))
         zeilen.removeLast();
     m_uebernahmeLaeuft = true;
     QStringList unlesbar;
@@ -372,15 +432,15 @@ void ResultOutbox::vergleichen(const QList<quint64>& ids, QStringList& hinweise)
         const QString jetzt = ergebnisIn(stand, e->startnummer);
         switch (e->vergleichen(jetzt)) {
         case Eintrag::Vergleich::Angekommen:
-            entfernen(id);
+            beenden(id, {});
             break;
         case Eintrag::Vergleich::Senden:
-            laufend(id).pruefen = true;
+            m_pruefen.insert(id);
             wieder.append(QStringLiteral("%1 (%2)").arg(e->startnummer).arg(gezeigt(e->wert())));
             break;
         case Eintrag::Vergleich::Fragen: {
             Laufend& l = laufend(id);
-            l.gehalten = true;
+            setGehalten(id, l, true);
             l.imBericht = true;
             l.beimServer = jetzt;
             gehalten.append(id);
@@ -412,16 +472,18 @@ void ResultOutbox::vergleichen(const QList<quint64>& ids, QStringList& hinweise)
                     const std::shared_ptr<Laufend> l = m_laufend.value(id);
                     if (!e || !l || !l->gehalten || !l->imBericht)
                         continue;
-                    l->gehalten = false;
-                    l->imBericht = false;
-                    l->frage.reset();
                     if (!ja) {
-                        m_laufend.remove(id);
-                        entfernen(id);
+                        beenden(id, keinErsatz(l->beimServer));
                         continue;
                     }
+                    setGehalten(id, *l, false);
+                    l->imBericht = false;
+                    l->frage.reset();
                     if (e->auchGesehen(l->beimServer))
                         appendJournal({ eintragZeile(*e) });
+                    l->beimServer.clear();
+                    // Compared again before it goes: the event may have changed since.
+                    m_pruefen.insert(id);
                 }
                 (void)sichern();
                 emit geaendert();
@@ -505,6 +567,12 @@ void ResultOutbox::abloesen()
 void ResultOutbox::wiederaufnehmen()
 {
     m_abgeloest = false;
+    // Opened again: what the server refused goes again, as at any opening.
+    for (auto it = m_laufend.cbegin(); it != m_laufend.cend(); ++it)
+        if (it.value()->abgelehnt && findenId(it.key())) {
+            it.value()->abgelehnt = false;
+            m_pruefen.insert(it.key());
+        }
     setZustand({});
     bald();
 }

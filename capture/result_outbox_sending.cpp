@@ -9,9 +9,12 @@
 #include "core/shared_state.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace velocan {
 
@@ -42,14 +45,25 @@ void ResultOutbox::senden(SentRequest request, int timeoutMs, const QObject* ask
         return;
     }
     const Vormerkung v = vormerken(request.anfrage);
-    if (m_abgeloest) {
-        // Its event is closed: the value stays in the event's list, for its next opening.
+    const std::shared_ptr<Laufend> l = m_laufend.value(v.id);
+    if (m_abgeloest || (l && l->gehalten)) {
+        // Its event is closed: the value stays in the event's list, for its next opening. Or the
+        // user has still to say whether this value is to replace what the server holds: it goes
+        // only on his "Ja", and the sender hears then what became of it.
         ReplyOutcome o;
         o.kind = ReplyOutcome::Kind::NotSent;
+        if (!m_abgeloest)
+            o.reason = QStringLiteral("Die Frage, ob es das Ergebnis ersetzen soll, das der Server inzwischen hält, "
+                                      "ist noch nicht beantwortet.");
         o.request = std::move(request);
         melden(hoerer, o);
+        if (!m_abgeloest)
+            l->hoerer.append(hoerer);
         return;
     }
+    // Saved again after a refusal: it goes.
+    if (l)
+        l->abgelehnt = false;
     sendEntry(v.id, std::move(request), timeoutMs, hoerer);
 }
 
@@ -58,7 +72,8 @@ void ResultOutbox::stapelSenden(SentRequest request, int timeoutMs, const QObjec
     const NetzAnfrage& a = request.anfrage;
     const Eintrag* e = istErgebnis(a.Befehl) ? finden(a.Startnummer) : nullptr;
     if (!istErgebnis(a.Befehl)
-        || (e && e->befehl == a.Befehl && e->ergebnis == a.Name && e->bundesland == a.Bundesland && !m_abgeloest)) {
+        || (e && e->befehl == a.Befehl && e->ergebnis == Eintrag::ergebnisText(a.Name) && e->bundesland == a.Bundesland
+            && !m_abgeloest)) {
         if (e)
             laufend(e->id).imStapel = false;
         senden(std::move(request), timeoutMs, asker, std::move(done));
@@ -83,6 +98,8 @@ void ResultOutbox::sendEntry(quint64 id, SentRequest request, int timeoutMs, std
     Laufend& l = laufend(id);
     ++l.unterwegs;
     l.gesendet = true;
+    l.geprueft = false;
+    m_pruefen.erase(id);
     const bool eigener = !hoerer;
     if (eigener) {
         l.auto_ = true;
@@ -98,17 +115,25 @@ void ResultOutbox::sendEntry(quint64 id, SentRequest request, int timeoutMs, std
             if (eigener)
                 m_autoUnterwegs = std::max(0, m_autoUnterwegs - 1);
         }
+        bool angenommen = false;
         if (hoerer) {
-            melden(hoerer, outcome);
+            // A refusal whose sender is gone is named by the list, which keeps the value.
+            const bool abgelehnt = outcome.kind == ReplyOutcome::Kind::Refused
+                || (outcome.kind == ReplyOutcome::Kind::Late && !outcome.lateButStored());
+            angenommen = lebt(*hoerer);
+            if (angenommen || !abgelehnt)
+                melden(hoerer, outcome);
             // Told "no reply": it hears a late outcome also when the list's own resend brings it.
             const bool ohneAntwort
                 = outcome.kind == ReplyOutcome::Kind::Unanswered || outcome.kind == ReplyOutcome::Kind::NotSent;
             if (ohneAntwort && findenId(id))
                 laufend(id).hoerer.append(hoerer);
         }
-        ausgang(id, outcome);
+        ausgang(id, outcome, angenommen);
     });
 }
+
+bool ResultOutbox::lebt(const Hoerer& h) { return h.done && (!h.hadAsker || h.asker); }
 
 void ResultOutbox::melden(const std::shared_ptr<Hoerer>& h, const ReplyOutcome& outcome)
 {
@@ -116,7 +141,7 @@ void ResultOutbox::melden(const std::shared_ptr<Hoerer>& h, const ReplyOutcome& 
     if (spaet ? h->spaetGemeldet : h->erstesGemeldet)
         return;
     (spaet ? h->spaetGemeldet : h->erstesGemeldet) = true;
-    if (h->done && (!h->hadAsker || h->asker)) {
+    if (lebt(*h)) {
         h->done(outcome);
         return;
     }
@@ -124,22 +149,22 @@ void ResultOutbox::melden(const std::shared_ptr<Hoerer>& h, const ReplyOutcome& 
         link().handBack(outcome);
 }
 
-void ResultOutbox::ausgang(quint64 id, const ReplyOutcome& outcome)
+void ResultOutbox::ausgang(quint64 id, const ReplyOutcome& outcome, bool angenommen)
 {
     const NetzAnfrage& a = outcome.request.anfrage;
     const bool gespeichert = outcome.kind == ReplyOutcome::Kind::Stored || outcome.lateButStored();
     const bool abgelehnt = outcome.kind == ReplyOutcome::Kind::Refused
         || (outcome.kind == ReplyOutcome::Kind::Late && !outcome.lateButStored());
+    const QString wert = Eintrag::ergebnisText(a.Name).chopped(1);
     if (gespeichert)
-        m_bestaetigt.insert(a.Startnummer, a.Name.endsWith(u';') ? a.Name.chopped(1) : a.Name);
+        m_bestaetigt.insert(a.Startnummer, wert);
     const bool da = findenId(id) != nullptr;
     if (!gespeichert && !abgelehnt) {
         // No reply (yet): the entry goes again after a pause, by the list, and then only while the
         // server holds what the station saw.
         if (da) {
-            Laufend& l = laufend(id);
-            l.pruefen = true;
-            l.naechsterVersuch = QDateTime::currentMSecsSinceEpoch() + kWiederholungMs;
+            laufend(id).naechsterVersuch = QDateTime::currentMSecsSinceEpoch() + kWiederholungMs;
+            m_pruefen.insert(id);
             setZustand(link().isConnected()
                     ? QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 nicht bestätigt; es wird erneut "
                                      "gesendet (%2 Ergebnis(se) offen).")
@@ -151,16 +176,29 @@ void ResultOutbox::ausgang(quint64 id, const ReplyOutcome& outcome)
         spaeter();
         return;
     }
-    // Stored or refused: the value this request carried has its answer. The entry leaves when it
+    // Stored or refused: the value this request carried has its answer. The entry ends when it
     // still holds that value; a newer one of the runner stays and goes on its own.
-    const std::shared_ptr<Laufend> l = m_laufend.value(id);
-    if (!da && l && l->unterwegs == 0)
-        m_laufend.remove(id);
-    if (da) {
-        m_laufend.remove(id);
-        entfernen(id);
-        spaetMelden(l, outcome.reply, outcome.reason);
+    if (const std::shared_ptr<Laufend> l = m_laufend.value(id)) {
+        // Stored after the server held another station's value, and the user had not let it go
+        // over that one: said, with both.
+        if (gespeichert && !l->beimServer.isEmpty()) {
+            if (!gleicherWert(l->beimServer, wert))
+                spaetUeberschrieben(*l, a.Startnummer, wert);
+            l->beimServer.clear();
+        }
+        if (!da && l->unterwegs == 0)
+            m_laufend.remove(id);
+        // A refusal that no sender heard: the value stays kept, named with its runner.
+        const bool gehoert
+            = angenommen || std::any_of(l->hoerer.cbegin(), l->hoerer.cend(), [](const auto& h) { return lebt(*h); });
+        if (da && abgelehnt && !gehoert) {
+            abgelehntBehalten(id, *l, outcome);
+            bald();
+            return;
+        }
     }
+    if (da)
+        beenden(id, { outcome.reply, outcome.reason, false, true });
     if (abgelehnt)
         setZustand(QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 abgelehnt: %2")
                        .arg(a.Startnummer)
@@ -170,6 +208,41 @@ void ResultOutbox::ausgang(quint64 id, const ReplyOutcome& outcome)
     emit geaendert();
     // The next waiting value goes without a pause.
     bald();
+}
+
+void ResultOutbox::spaetUeberschrieben(const Laufend& l, qint32 startnummer, const QString& wert)
+{
+    m_session.programNotices().notice(
+        QStringLiteral("Startnummer %1: Der Server hat das Ergebnis %2 dieser Station erst nach Ablauf der Wartezeit "
+                       "gespeichert. Es ersetzt %3, das eine andere Station inzwischen gespeichert hatte. Bitte prüfen "
+                       "Sie, welches Ergebnis gilt.")
+            .arg(QString::number(startnummer), gezeigt(wert), gezeigt(l.beimServer)));
+}
+
+void ResultOutbox::abgelehntBehalten(quint64 id, Laufend& l, const ReplyOutcome& outcome)
+{
+    const Eintrag* e = findenId(id);
+    l.abgelehnt = true;
+    l.hoerer.clear();
+    m_pruefen.erase(id);
+    setZustand(QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 abgelehnt: %2")
+                   .arg(e->startnummer)
+                   .arg(outcome.reason));
+    // Said together with the refusals that follow closely (a takeover sends many values at once).
+    if (m_abgelehntZuMelden.isEmpty())
+        QTimer::singleShot(kAbgelehntSammelnMs, this, [this] {
+            const QStringList zeilen = std::exchange(m_abgelehntZuMelden, {});
+            const qsizetype gezeigt = qMin<qsizetype>(zeilen.size(), 10);
+            m_session.programNotices().notice(
+                QStringLiteral("Der Server hat %1 Ergebnis(se) dieser Station abgelehnt. Sie bleiben in der Liste der "
+                               "Ergebnisse, die der Server nicht bestätigt hat, und werden beim nächsten Öffnen der "
+                               "Veranstaltung erneut gesendet:\n\r%2%3")
+                    .arg(QString::number(zeilen.size()), zeilen.first(gezeigt).join(QStringLiteral("\n\r")),
+                        zeilen.size() > gezeigt ? QStringLiteral("\n\r...") : QString()));
+        });
+    m_abgelehntZuMelden.append(QStringLiteral("Startnummer %1 (%2): %3")
+                                   .arg(QString::number(e->startnummer), gezeigt(e->wert()), outcome.reason));
+    emit geaendert();
 }
 
 void ResultOutbox::angekommen(quint64 id)
@@ -182,27 +255,8 @@ void ResultOutbox::angekommen(quint64 id)
     NetzAntwort reply;
     reply.Antwort = replies::Einzelergebnis.toString();
     reply.Startnummer = e->startnummer;
-    const std::shared_ptr<Laufend> l = m_laufend.value(id);
-    m_laufend.remove(id);
-    entfernen(id);
-    spaetMelden(l, reply, {});
+    beenden(id, { reply, {}, false, true });
     emit geaendert();
-}
-
-void ResultOutbox::spaetMelden(
-    const std::shared_ptr<Laufend>& l, const std::optional<NetzAntwort>& reply, const QString& reason)
-{
-    // The senders that were told "no reply" hear what became of the value now.
-    if (!l)
-        return;
-    for (const std::shared_ptr<Hoerer>& h : std::as_const(l->hoerer)) {
-        ReplyOutcome spaet;
-        spaet.kind = ReplyOutcome::Kind::Late;
-        spaet.request = h->request;
-        spaet.reply = reply;
-        spaet.reason = reason;
-        melden(h, spaet);
-    }
 }
 
 void ResultOutbox::setZustand(const QString& text)
@@ -231,8 +285,15 @@ void ResultOutbox::bald()
 
 namespace {
 
-    // Start number -> result of the participant lines, in one pass.
-    QHash<qint32, QString> ergebnisse(const QStringList& lines)
+    QString leistungIn(const QString& line)
+    {
+        const QString leistung = el::fieldView(line, 8).trimmed().toString();
+        return leistung.isEmpty() ? kNoResultText : leistung;
+    }
+
+    // Start number -> result of the participant lines, in one pass; with each number's line when
+    // `zeilen` is given.
+    QHash<qint32, QString> ergebnisse(const QStringList& lines, QHash<qint32, int>* zeilen = nullptr)
     {
         QHash<qint32, QString> stand;
         const el::Section s = el::readingSection(lines, el::Teilnehmer);
@@ -243,10 +304,27 @@ namespace {
             const std::optional<int> nr = el::startNumber(line);
             if (!nr)
                 continue;
-            const QString leistung = el::fieldView(line, 8).trimmed().toString();
-            stand.insert(*nr, leistung.isEmpty() ? kNoResultText : leistung);
+            stand.insert(*nr, leistungIn(line));
+            if (zeilen)
+                zeilen->insert(*nr, i);
         }
         return stand;
+    }
+
+    // What tells whether a file was written since it was last read: another file at the path
+    // (the server saves through a new file), its size, its times to the nanosecond.
+    QByteArray dateiKennung(const QString& path)
+    {
+        struct stat st { };
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':'
+            + QByteArray::number(static_cast<qulonglong>(st.st_ino)) + ':'
+            + QByteArray::number(static_cast<qlonglong>(st.st_size)) + ':'
+            + QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_sec)) + '.'
+            + QByteArray::number(static_cast<qlonglong>(st.st_mtim.tv_nsec)) + ':'
+            + QByteArray::number(static_cast<qlonglong>(st.st_ctim.tv_sec)) + '.'
+            + QByteArray::number(static_cast<qlonglong>(st.st_ctim.tv_nsec));
     }
 
 } // namespace
@@ -256,29 +334,149 @@ QString ResultOutbox::ergebnisIn(const Stand& stand, qint32 startnummer)
     return stand.value(startnummer, kNoResultText);
 }
 
-ResultOutbox::Stand ResultOutbox::standDerVeranstaltung() const
+const ResultOutbox::Stand& ResultOutbox::standDerVeranstaltung()
 {
-    return ergebnisse(m_session.document().Wettkampfdatei());
+    if (!m_stand) {
+        m_standZeile.clear();
+        m_stand = ergebnisse(m_session.document().Wettkampfdatei(), &m_standZeile);
+    }
+    return *m_stand;
 }
 
-std::optional<ResultOutbox::Stand> ResultOutbox::standDesServers(QString& fehler) const
+void ResultOutbox::veranstaltungVeraendert(DocumentChange was, int startnummer)
+{
+    if (was == DocumentChange::RelayRunners)
+        return;
+    if (was != DocumentChange::Participant || !m_stand) {
+        m_stand.reset();
+    } else {
+        // One runner's line: read again where it stands; a line that moved or went (a participant
+        // added, removed or renumbered) has the whole event read again when it is next needed.
+        const QStringList& lines = m_session.document().Wettkampfdatei();
+        const int i = m_standZeile.value(startnummer, -1);
+        if (i >= 0 && i < lines.size() && el::startNumber(lines.at(i)) == startnummer)
+            m_stand->insert(startnummer, leistungIn(lines.at(i)));
+        else
+            m_stand.reset();
+    }
+    // A value found to go over what the server held is looked at again.
+    const auto nochmals = [this](quint64 id) {
+        const std::shared_ptr<Laufend> l = m_laufend.value(id);
+        if (l && l->geprueft && l->unterwegs == 0) {
+            l->geprueft = false;
+            m_pruefen.insert(id);
+        }
+    };
+    if (was == DocumentChange::Participant) {
+        if (const auto it = m_nachNummer.constFind(startnummer); it != m_nachNummer.cend())
+            nochmals(it.value());
+    } else {
+        for (const auto& [id, e] : m_eintraege)
+            nochmals(id);
+    }
+}
+
+std::optional<ResultOutbox::Stand> ResultOutbox::standDesServers(QString& fehler)
 {
     // The server and a single station hold the event in memory, which is what they save. A
     // workstation's copy is read only now and then: it reads the file the server saved before it
-    // answered, as a correction does.
+    // answered, as a correction does; again only once the server has saved since.
     if (m_session.state().Netzmodus != NetworkRole::Client)
         return standDerVeranstaltung();
+    const QByteArray kennung = dateiKennung(m_veranstaltung.pfad);
+    if (m_serverStand && !kennung.isEmpty() && kennung == m_serverStandKennung)
+        return m_serverStand;
     QStringList lines;
     QStringList relay;
     const textfile::Status s = EventDocument::readFiles(m_veranstaltung.pfad, lines, relay);
     if (!s.ok()) {
         fehler = s.message;
+        m_serverStand.reset();
         return std::nullopt;
     }
-    return ergebnisse(lines);
+    m_serverStand = ergebnisse(lines);
+    m_serverStandKennung = kennung;
+    return m_serverStand;
 }
 
 // --- Sending what waits --------------------------------------------------------------------------
+
+bool ResultOutbox::veraltetEntfernen(quint64 id)
+{
+    // Older than what the station's own files hold now: never sent again.
+    const Eintrag* e = findenId(id);
+    const Veraltet* pruefung = veraltetPruefung();
+    if (!e || !pruefung || !(*pruefung)(*e))
+        return false;
+    setZustand(QStringLiteral("Das Ergebnis %1 der Startnummer %2 wird nicht mehr gesendet: die Zeitdatei "
+                              "dieser Station hält inzwischen ein neueres.")
+                   .arg(e->wert())
+                   .arg(e->startnummer));
+    beenden(id,
+        { std::nullopt,
+            QStringLiteral("Die Zeitdatei dieser Station hält inzwischen ein neueres Ergebnis des Läufers."), true,
+            true });
+    return true;
+}
+
+void ResultOutbox::pruefenWartende(qint64 now, bool& wartetNoch)
+{
+    // Values that go again go only while the server holds what the station saw when they were
+    // taken: all that are due are compared with one reading of what the server holds. One that
+    // arrived ends, one the server holds another value for is asked about, the others go.
+    std::optional<Stand> stand;
+    bool gelesen = false;
+    bool veraltet = false;
+    quint64 naechste = 0;
+    // Each step looks up the next id: a step may end entries.
+    for (auto it = m_pruefen.begin(); it != m_pruefen.end(); it = m_pruefen.upper_bound(naechste)) {
+        const quint64 id = *it;
+        naechste = id;
+        const Eintrag* e = findenId(id);
+        const std::shared_ptr<Laufend> lauf = m_laufend.value(id);
+        if (!e
+            || (lauf && (lauf->gehalten || lauf->abgelehnt || lauf->unterwegs > 0 || (lauf->imStapel && lauf->stapel))))
+            continue;
+        if (lauf && lauf->naechsterVersuch > now) {
+            wartetNoch = true;
+            continue;
+        }
+        if (veraltetEntfernen(id)) {
+            veraltet = true;
+            continue;
+        }
+        if (!gelesen) {
+            gelesen = true;
+            QString fehler;
+            stand = standDesServers(fehler);
+            if (!stand)
+                setZustand(QStringLiteral("Die Veranstaltungsdatei des Servers kann nicht gelesen werden (%1): "
+                                          "%2 Ergebnis(se) warten, bis sie wieder lesbar ist.")
+                               .arg(fehler)
+                               .arg(anzahl()));
+        }
+        if (!stand) {
+            wartetNoch = true;
+            break;
+        }
+        const QString beimServer = ergebnisIn(*stand, e->startnummer);
+        switch (e->vergleichen(beimServer)) {
+        case Eintrag::Vergleich::Angekommen:
+            angekommen(id);
+            break;
+        case Eintrag::Vergleich::Fragen:
+            m_pruefen.erase(id);
+            fragen(id, beimServer);
+            break;
+        case Eintrag::Vergleich::Senden:
+            m_pruefen.erase(id);
+            laufend(id).geprueft = true;
+            break;
+        }
+    }
+    if (veraltet)
+        emit geaendert();
+}
 
 void ResultOutbox::sendeWartende()
 {
@@ -295,70 +493,31 @@ void ResultOutbox::sendeWartende()
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     bool wartetNoch = false;
+    pruefenWartende(now, wartetNoch);
     bool veraltetEntfernt = false;
-    // What the server holds now, read once, when the first value that goes again needs it.
-    std::optional<Stand> stand;
-    bool standGelesen = false;
-    // A copy of the ids: sending may settle entries at once.
-    QList<quint64> ids;
-    for (const auto& [id, e] : m_eintraege)
-        ids.append(id);
-    for (quint64 id : std::as_const(ids)) {
+    // In the order put; sending may settle entries at once, so each step looks up the next id.
+    quint64 id = 0;
+    for (auto it = m_eintraege.begin(); it != m_eintraege.end(); it = m_eintraege.upper_bound(id)) {
         if (m_autoUnterwegs >= kHoechstensUnterwegs) {
             wartetNoch = true;
             break;
         }
-        const Eintrag* e = findenId(id);
-        if (!e)
-            continue;
+        id = it->first;
         const std::shared_ptr<Laufend> lauf = m_laufend.value(id);
-        if (lauf) {
-            if (lauf->gehalten || lauf->unterwegs > 0 || (lauf->imStapel && lauf->stapel))
-                continue;
-            if (lauf->naechsterVersuch > now) {
-                wartetNoch = true;
-                continue;
-            }
+        if (m_pruefen.contains(id)
+            || (lauf && (lauf->gehalten || lauf->abgelehnt || lauf->unterwegs > 0 || (lauf->imStapel && lauf->stapel))))
+            continue;
+        if (lauf && lauf->naechsterVersuch > now) {
+            wartetNoch = true;
+            continue;
         }
-        // Older than what the station's own files hold now: never sent again.
-        if (const Veraltet* pruefung = veraltetPruefung(); pruefung && (*pruefung)(*e)) {
-            setZustand(QStringLiteral("Das Ergebnis %1 der Startnummer %2 wird nicht mehr gesendet: die Zeitdatei "
-                                      "dieser Station hält inzwischen ein neueres.")
-                           .arg(e->wert())
-                           .arg(e->startnummer));
-            m_laufend.remove(id);
-            entfernen(id);
+        if (veraltetEntfernen(id)) {
             veraltetEntfernt = true;
             continue;
         }
-        // A value that goes again goes only while the server holds what the station saw when it
-        // was taken: one that arrived leaves, one the server holds another value for is asked about.
-        if ((lauf && lauf->pruefen) || e->nachgeholt) {
-            if (!standGelesen) {
-                standGelesen = true;
-                QString fehler;
-                stand = standDesServers(fehler);
-                if (!stand)
-                    setZustand(QStringLiteral("Die Veranstaltungsdatei des Servers kann nicht gelesen werden (%1): "
-                                              "%2 Ergebnis(se) warten, bis sie wieder lesbar ist.")
-                                   .arg(fehler)
-                                   .arg(anzahl()));
-            }
-            if (!stand) {
-                wartetNoch = true;
-                continue;
-            }
-            const QString beimServer = ergebnisIn(*stand, e->startnummer);
-            const Eintrag::Vergleich v = e->vergleichen(beimServer);
-            if (v == Eintrag::Vergleich::Angekommen)
-                angekommen(id);
-            else if (v == Eintrag::Vergleich::Fragen)
-                fragen(id, beimServer);
-            if (v != Eintrag::Vergleich::Senden)
-                continue;
-        }
-        SentRequest r(e->anfrage(l.clientId()));
-        r.task = QStringLiteral("das Ergebnis %1 der Startnummer %2").arg(e->wert()).arg(e->startnummer);
+        const Eintrag& e = it->second;
+        SentRequest r(e.anfrage(l.clientId()));
+        r.task = QStringLiteral("das Ergebnis %1 der Startnummer %2").arg(e.wert()).arg(e.startnummer);
         sendEntry(id, r, m_antwortFristMs, nullptr);
     }
     if (veraltetEntfernt)
@@ -375,7 +534,7 @@ void ResultOutbox::fragen(quint64 id, const QString& beimServer)
     if (!e)
         return;
     Laufend& l = laufend(id);
-    l.gehalten = true;
+    setGehalten(id, l, true);
     l.beimServer = beimServer;
     if (l.frage)
         l.frage->withdraw();
@@ -395,9 +554,7 @@ void ResultOutbox::fragen(quint64 id, const QString& beimServer)
         lauf.frage.reset();
         if (!ja) {
             // The server's value stays.
-            lauf.gehalten = false;
-            m_laufend.remove(id);
-            entfernen(id);
+            beenden(id, keinErsatz(beimServer));
             emit geaendert();
             return;
         }
@@ -412,10 +569,19 @@ void ResultOutbox::fragen(quint64 id, const QString& beimServer)
         if (eintrag->auchGesehen(beimServer))
             appendJournal({ eintragZeile(*eintrag) });
         (void)sichern();
-        lauf.gehalten = false;
+        setGehalten(id, lauf, false);
+        lauf.beimServer.clear();
+        lauf.geprueft = true;
         bald();
     });
     emit geaendert();
+}
+
+ResultOutbox::Ende ResultOutbox::keinErsatz(const QString& beimServer)
+{
+    return { std::nullopt,
+        QStringLiteral("Auf die Frage hin bleibt das Ergebnis %1, das der Server hält.").arg(gezeigt(beimServer)), true,
+        true };
 }
 
 void ResultOutbox::unbeantworteteMelden()
@@ -428,16 +594,17 @@ void ResultOutbox::unbeantworteteMelden()
         // Held until it is answered or its window goes; the entries it is about hold it too.
         const std::shared_ptr<ProgramNotices::Question> frage = m_session.programNotices().ask(f.text, f.antwort);
         m_berichtsFragen.append(frage);
-        for (const auto& [id, e] : m_eintraege)
-            if (const std::shared_ptr<Laufend> l = m_laufend.value(id); l && l->gehalten && l->imBericht && !l->frage)
+        for (quint64 id : m_gehalten)
+            if (const std::shared_ptr<Laufend> l = m_laufend.value(id); l && l->imBericht && !l->frage)
                 l->frage = frage;
     }
     m_berichtsFragen.removeIf([](const std::shared_ptr<ProgramNotices::Question>& q) { return !q->open(); });
     // A question whose window went without an answer is asked again, for each runner. One of the
     // opening's report that its taker has not answered yet is left to it.
-    for (const auto& [id, e] : m_eintraege) {
+    const std::set<quint64> gehalten = m_gehalten;
+    for (quint64 id : gehalten) {
         const std::shared_ptr<Laufend> l = m_laufend.value(id);
-        if (!l || !l->gehalten || (l->frage && l->frage->open()) || (l->imBericht && !l->frage))
+        if (!l || !findenId(id) || (l->frage && l->frage->open()) || (l->imBericht && !l->frage))
             continue;
         l->imBericht = false;
         fragen(id, l->beimServer);

@@ -168,7 +168,7 @@ void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, QList<Sent
             case ReplyOutcome::Kind::Late:
                 if (o->request.anfrage.Startnummer <= 0)
                     break;
-                if (o->superseded)
+                if (o->superseded || !o->reason.isEmpty())
                     bericht.ersetzt.append(*o);
                 else
                     bericht.ohneAntwort.append(o->request.anfrage.Startnummer);
@@ -301,12 +301,20 @@ QString spaeteAntwortenMeldung(const QList<ReplyOutcome>& spaete)
 {
     QList<ReplyOutcome> gespeichert;
     QList<ReplyOutcome> abgelehnt;
-    for (const ReplyOutcome& o : spaete)
-        (o.lateButStored() ? gespeichert : abgelehnt).append(o);
-    QStringList zeilen { QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.") };
+    QStringList nichtMehr; // not sent again, without a reply: the list says why
+    for (const ReplyOutcome& o : spaete) {
+        if (!o.reply)
+            nichtMehr.append(replyoutcome::lateText(o));
+        else
+            (o.lateButStored() ? gespeichert : abgelehnt).append(o);
+    }
+    QStringList zeilen;
+    if (!gespeichert.isEmpty() || !abgelehnt.isEmpty())
+        zeilen.append(QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit."));
     if (!gespeichert.isEmpty())
         zeilen.append(QStringLiteral("Der Server hat %1 gespeichert.").arg(benennen(gespeichert)));
     zeilen.append(ablehnungsZeilen(abgelehnt));
+    zeilen.append(nichtMehr);
     return zeilen.join(u'\n');
 }
 

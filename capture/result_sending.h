@@ -26,7 +26,8 @@ struct Sendebericht {
     // the order sent.
     QList<qint32> ohneAntwort;
     // The results not sent because a newer value of the runner was put at the station before
-    // their turn (NotSent, `superseded`): that value goes in their place.
+    // their turn (NotSent, `superseded`): that value goes in their place; or for a reason of the
+    // station's own (NotSent with a `reason`: a question about the runner waits for its answer).
     QList<ReplyOutcome> ersetzt;
     QList<ReplyOutcome> abgelehnt; // the refusals of requests with a start number, each with its reason
     QList<ReplyOutcome> ausgaenge; // every first outcome, in the order sent

@@ -192,8 +192,14 @@ namespace replyoutcome {
     QString lateText(const ReplyOutcome& outcome)
     {
         using namespace commands;
-        if (!outcome.reply)
-            return {};
+        if (!outcome.reply) {
+            // Not sent again: the station's list says why.
+            if (outcome.reason.isEmpty())
+                return {};
+            const QString what = describe(outcome.request);
+            return QStringLiteral("%1 wird nicht mehr gesendet:\n%2")
+                .arg(what.left(1).toUpper() + what.mid(1), outcome.reason);
+        }
         const NetzAntwort& reply = *outcome.reply;
         const NetzAnfrage& a = outcome.request.anfrage;
         const QString who = outcome.person();
@@ -250,11 +256,15 @@ namespace replyoutcome {
             text = lateText(outcome);
             break;
         case Kind::NotSent:
-            text = outcome.superseded
-                ? QStringLiteral("%1 wurde nicht gesendet: diese Station hat inzwischen ein neueres Ergebnis des "
-                                 "Läufers erfasst, das an seiner Stelle gesendet wird.")
-                      .arg(what.left(1).toUpper() + what.mid(1))
-                : QStringLiteral("Keine Verbindung zum Server: %1 wurde nicht gesendet.").arg(what);
+            if (outcome.superseded)
+                text = QStringLiteral("%1 wurde nicht gesendet: diese Station hat inzwischen ein neueres Ergebnis des "
+                                      "Läufers erfasst, das an seiner Stelle gesendet wird.")
+                           .arg(what.left(1).toUpper() + what.mid(1));
+            else if (!outcome.reason.isEmpty())
+                text = QStringLiteral("%1 wurde nicht gesendet:\n%2")
+                           .arg(what.left(1).toUpper() + what.mid(1), outcome.reason);
+            else
+                text = QStringLiteral("Keine Verbindung zum Server: %1 wurde nicht gesendet.").arg(what);
             break;
         }
         if (!outcome.databaseError.isEmpty()) {

@@ -49,10 +49,13 @@ struct ReplyOutcome {
     Kind kind = Kind::NotSent;
     SentRequest request; // what was sent
     std::optional<NetzAntwort> reply; // Stored, Refused and Late
-    QString reason; // Refused, and a Late refusal
+    // Refused, and a Late refusal; NotSent or Late without a reply: why the station's list does
+    // not send the value (now, or any more), when it is not the connection.
+    QString reason;
     bool connectionLost = false; // Unanswered: the connection broke before the reply
     // NotSent: a newer value of the same runner was put at the station before this one's turn
-    // came, and goes in its place (an older value is never sent after a newer one).
+    // came, and goes in its place (an older value is never sent after a newer one). Late without
+    // a reply: the value is not sent again, another value of the runner stands in its place.
     bool superseded = false;
     // A Stored or Late registration or correction: what storing its person gave.
     QString databaseError;

@@ -31,8 +31,12 @@ class ServerLink : public ResultLink {
 public:
     bool connected = true;
     bool replies = true;
+    bool refuses = false; // the server refuses what it is sent (its disk is full)
     QList<NetzAnfrage> sent;
     QList<std::function<void(std::optional<NetzAntwort>)>> waiting;
+    // Per request that got no reply at once, in the order sent: its reply after the waiting
+    // time, saying "stored".
+    QList<std::function<void()>> lateStored;
 
     bool isConnected() const override { return connected; }
     void sendAndAwait(SentRequest request, int, const QObject*, OutcomeCallback done) override
@@ -44,9 +48,14 @@ public:
             o.kind = ReplyOutcome::Kind::NotSent;
             done(o);
         } else if (replies) {
-            reply(stored(request.anfrage.Startnummer));
+            reply(refuses ? refused(request.anfrage.Startnummer) : stored(request.anfrage.Startnummer));
         } else {
             waiting.append(reply);
+            lateStored.append([request, done] {
+                ReplyOutcome o = ergebnisAusgang(request, stored(request.anfrage.Startnummer));
+                o.kind = ReplyOutcome::Kind::Late;
+                done(o);
+            });
         }
     }
     qint32 clientId() const override { return 0; }
@@ -58,6 +67,13 @@ public:
     {
         NetzAntwort a;
         a.Antwort = QStringLiteral("Einzelergebnis");
+        a.Startnummer = nr;
+        return a;
+    }
+    static NetzAntwort refused(qint32 nr)
+    {
+        NetzAntwort a;
+        a.Antwort = replies::ErrorCode4.toString();
         a.Startnummer = nr;
         return a;
     }

@@ -327,24 +327,37 @@ TEST_F(ResultOutboxTest, ABatchIsTheListsWholeBeforeItsFirstRequest)
 }
 
 // What a kill leaves of the list's file: an empty file (made, never written) or its head alone is
-// the station's own and goes without a word; a line garbled after it was written is named at the
-// opening with what it says, and the lines around it are taken over.
+// the station's own and goes without a word. A line garbled after it was written, or one with a
+// field too many, is named at the opening by its runner, whose earlier values in the file are not
+// sent over what it may have held; the lines around it are taken over. A last line cut short (no
+// line break) is taken when its fields are whole, and named by its runner otherwise.
 TEST_F(ResultOutboxTest, KillLeftoversGoSilentlyAndDamagedLinesAreNamed)
 {
     const QStringList lines = eventLines("Silvesterlauf", "31.12.2024", { participant(123), participant(124) });
     const capturerecovery::Veranstaltung v { QDir::cleanPath(eventPath), "Silvesterlauf", "31.12.2024" };
+    const QString kopf = capturerecovery::kopf(v).join("\r\n") + "\r\n";
+    const QString wert123 = "+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;\r\n";
+    const QStringList nur123 { "chipErgebnis 123 00:41:00,0;" };
     const struct {
         const char* name;
         QByteArray inhalt;
-        QString genannt; // empty: nothing said
+        QString genannt; // named as unreadable; empty: not
+        QStringList gesendet; // empty: nothing said, no file left
     } cases[] = {
-        { "an empty file", {}, {} },
-        { "a head alone", (capturerecovery::kopf(v).join("\r\n") + "\r\n").toUtf8(), {} },
-        { "a garbled line",
-            (capturerecovery::kopf(v).join("\r\n")
-                + "\r\n+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;\r\n+2;124;chipErg\x01\r\n")
+        { "an empty file", {}, {}, {} },
+        { "a head alone", kopf.toLatin1(), {}, {} },
+        { "a garbled line", (kopf + wert123 + "+2;124;chipErg\x01\r\n").toLatin1(), "Startnummer 124", nur123 },
+        { "a line with a field too many",
+            (kopf + wert123 + "+2;124;chipErgebnis;0;99:99:99,99;45000;00:40:00,0;\r\n"
+                + "+3;124;chipErgebnis;0;99:99:99,99;45001;00:39:00,0;x;\r\n")
                 .toLatin1(),
-            "+2;124;chipErg" },
+            "Startnummer 124 (das ältere Ergebnis 00:40:00,0 wird nicht gesendet)", nur123 },
+        { "a last line cut in its value",
+            (kopf + wert123 + "+2;124;chipErgebnis;0;99:99:99,99;45000;12:00:0").toLatin1(), "Startnummer 124",
+            nur123 },
+        { "a last line cut after its fields",
+            (kopf + wert123 + "+2;124;chipErgebnis;0;99:99:99,99;45000;12:00:04,0;").toLatin1(), {},
+            nur123 + QStringList { "chipErgebnis 124 12:00:04,0;" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,15 +366,168 @@ TEST_F(ResultOutboxTest, KillLeftoversGoSilentlyAndDamagedLinesAreNamed)
         ASSERT_TRUE(textfile::writeBytes(outboxFile(eventPath), c.inhalt).ok());
         ProgramRun run(programFolder, eventPath, lines);
         const QString gesagt = run.prompts().join(u'|');
-        if (c.genannt.isEmpty()) {
+        EXPECT_EQ(gesagt.contains("konnten nicht gelesen werden"), !c.genannt.isEmpty()) << gesagt.toStdString();
+        EXPECT_TRUE(gesagt.contains(c.genannt)) << gesagt.toStdString();
+        if (c.gesendet.isEmpty()) {
             EXPECT_TRUE(gesagt.isEmpty()) << gesagt.toStdString();
             EXPECT_TRUE(outboxFiles().isEmpty()) << outboxFiles().join(u'|').toStdString();
             continue;
         }
-        EXPECT_TRUE(gesagt.contains("konnten nicht gelesen werden")) << gesagt.toStdString();
-        EXPECT_TRUE(gesagt.contains(c.genannt)) << gesagt.toStdString();
-        EXPECT_TRUE(waitUntil([&] { return run.link.values() == QStringList { "chipErgebnis 123 00:41:00,0;" }; }));
+        EXPECT_TRUE(waitUntil([&] { return run.outbox().anzahl() == 0; }));
+        EXPECT_EQ(run.link.values(), c.gesendet);
     }
+}
+
+// A value holding a ';' (the server reads a result up to its first ';') is kept as the server reads
+// it: the list's file stays lines of seven fields, and the runner's newer value put over it (which
+// counts the older as possibly at the server) is what the next run sends, never the older one.
+TEST_F(ResultOutboxTest, AValueWithASemicolonLeavesTheListsLinesWhole)
+{
+    const QStringList lines = eventLines("Silvesterlauf", "31.12.2024", { participant(5) });
+    {
+        ProgramRun run(programFolder, eventPath, lines);
+        run.link.replies = false;
+        run.outbox().senden(chip(5, "00:45:00,0;x"), 200, &run.owner, {});
+        (void)run.outbox().vormerken(chip(5, "00:44:00,0"));
+    }
+    ProgramRun next(programFolder, eventPath, lines);
+    const QString gesagt = next.prompts().join(u'|');
+    EXPECT_FALSE(gesagt.contains("konnten nicht gelesen werden")) << gesagt.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return next.outbox().anzahl() == 0; }));
+    EXPECT_EQ(next.link.values(), QStringList { "chipErgebnis 5 00:44:00,0;" });
+}
+
+// Station A's finish of 123 (0:45) got no reply in time; another station's 0:44 was stored since,
+// so the list asks before 0:45 goes again. A's first request then arrives late and the server
+// stores 0:45 over 0:44: the question is withdrawn and the notices say it with both values (also
+// when "Nein" was answered before); the sender hears the late "stored". Saving the same value
+// again while the question stands sends nothing past it: it goes on "Ja", and that sender hears it.
+TEST_F(ResultOutboxTest, AnEntryEndsInOneStepWithItsQuestionAndItsSenders)
+{
+    enum class Fall { SpaetVorDerAntwort, SpaetNachNein, NochmalsGespeichert };
+    const struct {
+        const char* name;
+        Fall fall;
+    } cases[] = {
+        { "the late reply before the answer", Fall::SpaetVorDerAntwort },
+        { "the late reply after Nein", Fall::SpaetNachNein },
+        { "the same value saved again", Fall::NochmalsGespeichert },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(outboxFile(eventPath));
+        ProgramRun run(programFolder, eventPath, eventLines("Silvesterlauf", "31.12.2024", { participant(123) }));
+        NoticeWindow fenster(run.t.session);
+        run.link.replies = false;
+        QList<ReplyOutcome> gehoert;
+        run.outbox().senden(
+            chip(123, "00:45:00,0"), 200, &run.owner, [&gehoert](const ReplyOutcome& o) { gehoert.append(o); });
+        run.link.expire();
+        storedByTheServer(run.t, 123, "00:44:00,0");
+        ASSERT_TRUE(waitUntil([&] { return !fenster.offen().isEmpty(); }));
+        NoticeWindow::Frage* frage = fenster.offen().first();
+
+        if (c.fall == Fall::NochmalsGespeichert) {
+            QList<ReplyOutcome> zweiter;
+            run.outbox().senden(
+                chip(123, "00:45:00,0"), 200, &run.owner, [&zweiter](const ReplyOutcome& o) { zweiter.append(o); });
+            EXPECT_EQ(run.link.sent.size(), 1) << "nothing sent past the question";
+            EXPECT_FALSE(frage->withdrawn);
+            ASSERT_EQ(zweiter.size(), 1);
+            EXPECT_EQ(zweiter.first().kind, ReplyOutcome::Kind::NotSent);
+            run.link.replies = true;
+            fenster.answer(frage, true);
+            ASSERT_TRUE(waitUntil([&] { return run.outbox().anzahl() == 0; }));
+            EXPECT_EQ(run.link.values().last(), "chipErgebnis 123 00:45:00,0;");
+            ASSERT_EQ(zweiter.size(), 2);
+            EXPECT_TRUE(zweiter.last().lateButStored());
+            continue;
+        }
+        if (c.fall == Fall::SpaetNachNein)
+            fenster.answer(frage, false);
+        run.link.lateStored.first()();
+        if (c.fall == Fall::SpaetVorDerAntwort) {
+            EXPECT_TRUE(frage->withdrawn) << "the question lost its subject";
+            ASSERT_FALSE(gehoert.isEmpty());
+            EXPECT_TRUE(gehoert.last().lateButStored());
+        }
+        EXPECT_TRUE(fenster.offen().isEmpty());
+        EXPECT_EQ(run.outbox().anzahl(), 0);
+        const QString gesagt = fenster.notices.join(u'|');
+        EXPECT_TRUE(
+            gesagt.contains("Startnummer 123") && gesagt.contains("00:45:00,0") && gesagt.contains("00:44:00,0"))
+            << gesagt.toStdString();
+        waitUntil([] { return false; }, ResultOutbox::kWiederholungMs + 200);
+        EXPECT_EQ(run.link.sent.size(), 1);
+    }
+}
+
+// The station's finish of 11 was kept; at the next opening it goes again and the server refuses it
+// (its disk is full). The list keeps it, names it with its runner and does not send it again in
+// this run; after a clean restart it goes again and reaches the event.
+TEST_F(ResultOutboxTest, AKeptValueTheServerRefusesStaysKeptAndIsNamed)
+{
+    const QStringList lines = eventLines("Silvesterlauf", "31.12.2024", { participant(11) });
+    {
+        ProgramRun run(programFolder, eventPath, lines);
+        run.link.connected = false;
+        run.outbox().senden(chip(11, "12:00:04,0"), 200, &run.owner, {});
+    }
+    {
+        ProgramRun next(programFolder, eventPath, lines);
+        next.link.refuses = true;
+        ASSERT_TRUE(waitUntil([&] { return next.prompts().join(u'|').contains("abgelehnt"); }));
+        const QString gesagt = next.prompts().join(u'|');
+        EXPECT_TRUE(gesagt.contains("Startnummer 11") && gesagt.contains("12:00:04,0")) << gesagt.toStdString();
+        EXPECT_EQ(next.outbox().anzahl(), 1);
+        waitUntil([] { return false; }, ResultOutbox::kWiederholungMs + 200);
+        EXPECT_EQ(next.link.sent.size(), 1) << "not sent again in this run";
+    }
+    ProgramRun danach(programFolder, eventPath, lines);
+    EXPECT_TRUE(waitUntil([&] { return danach.outbox().anzahl() == 0; }));
+    EXPECT_EQ(danach.link.values(), QStringList { "chipErgebnis 11 12:00:04,0;" });
+}
+
+// A workstation sends again what it kept. It reads the server's event file once for all the
+// values that go again, not once per request (the file may not even be readable meanwhile), and
+// again once the server has saved since: another station's value then is asked about.
+TEST_F(ResultOutboxTest, AWorkstationReadsTheServersEventOncePerChange)
+{
+    ASSERT_TRUE(test::ioFaultShimLoaded());
+    // More values than go at the same time: they go in several passes.
+    constexpr int kAnzahl = ResultOutbox::kHoechstensUnterwegs + 6;
+    QStringList teilnehmer;
+    for (int nr = 1; nr <= kAnzahl; ++nr)
+        teilnehmer << participant(nr);
+    const QStringList lines = eventLines("Silvesterlauf", "31.12.2024", teilnehmer);
+    ASSERT_TRUE(textfile::writeLines(eventPath, lines));
+    {
+        ProgramRun run(programFolder, eventPath, lines);
+        run.link.connected = false;
+        for (int nr = 1; nr <= kAnzahl; ++nr)
+            run.outbox().senden(
+                chip(nr, QStringLiteral("1:%1:00,0").arg(nr, 2, 10, QLatin1Char('0'))), 200, &run.owner, {});
+    }
+    ProgramRun next(programFolder, eventPath, lines);
+    next.t.state().Netzmodus = NetworkRole::Client;
+    next.link.replies = false;
+    ASSERT_TRUE(waitUntil([&] { return next.link.sent.size() == ResultOutbox::kHoechstensUnterwegs; }));
+    {
+        const test::ScopedIoFault unlesbar({ eventPath, QStringLiteral("read"), QStringLiteral("EIO") });
+        next.link.expire(); // runner 1: no reply
+        EXPECT_TRUE(waitUntil([&] {
+            if (!next.link.waiting.isEmpty())
+                next.link.answer(next.link.sent.at(next.link.sent.size() - next.link.waiting.size()).Startnummer);
+            return next.link.sent.size() == kAnzahl && next.link.waiting.isEmpty();
+        })) << next.link.sent.size();
+    }
+    // The server saves another station's value of runner 1.
+    teilnehmer[0] = participant(1, "00:30:00,0");
+    ASSERT_TRUE(textfile::writeLines(eventPath, eventLines("Silvesterlauf", "31.12.2024", teilnehmer)));
+    EXPECT_TRUE(waitUntil([&] { return next.prompts().join(u'|').contains("00:30:00,0"); }))
+        << next.prompts().join(u'|').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return next.outbox().anzahl() == 0; })) << "Escape keeps the server's";
+    EXPECT_EQ(next.link.sent.size(), kAnzahl);
 }
 
 // A new start reference of net timing is on the disk with the batch whose starts are measured
