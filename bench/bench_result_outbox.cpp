@@ -28,21 +28,33 @@ using namespace velocan;
 
 namespace {
 
+// A generated event of `anzahl` participants in a folder of its own, which is the program folder too.
+struct GeneratedEvent {
+    explicit GeneratedEvent(int anzahl)
+        : programmPfad(dir.path() + u'/')
+        , path(dir.filePath(QStringLiteral("Lauf.vca")))
+        , lines(test::generateEvent(anzahl, 2024))
+        , teilnehmer(eventlines::section(lines, eventlines::Teilnehmer))
+    {
+        if (!teilnehmer.valid() || teilnehmer.size() != anzahl)
+            std::abort();
+    }
+    QTemporaryDir dir;
+    QString programmPfad;
+    QString path;
+    QStringList lines;
+    eventlines::Section teilnehmer;
+};
+
 void BM_TakeOver(benchmark::State& state)
 {
     const int anzahl = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    const QString programmPfad = dir.path() + u'/';
-    const QString path = dir.filePath(QStringLiteral("Lauf.vca"));
-    const QStringList lines = test::generateEvent(anzahl, 2024);
-    const eventlines::Section s = eventlines::section(lines, eventlines::Teilnehmer);
-    if (!s.valid() || s.size() != anzahl)
-        std::abort();
+    const GeneratedEvent event(anzahl);
     // Each participant's finish kept unconfirmed, and a correction of every tenth replacing it.
     QStringList journal;
     quint64 id = 1;
-    for (int i = s.begin; i < s.end; ++i) {
-        const QString nr = eventlines::field(lines.at(i), 1);
+    for (int i = event.teilnehmer.begin; i < event.teilnehmer.end; ++i) {
+        const QString nr = eventlines::field(event.lines.at(i), 1);
         journal << QStringLiteral("+%1;%2;chipErgebnis;0;99:99:99,99;45000;0:45:%3,0;")
                        .arg(id++)
                        .arg(nr)
@@ -50,17 +62,17 @@ void BM_TakeOver(benchmark::State& state)
         if (i % 10 == 0)
             journal << QStringLiteral("+%1;%2;chipErgebnis;0;99:99:99,99;45001;0:44:00,0;").arg(id++).arg(nr);
     }
-    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(path, lines);
-    const QString datei = capturerecovery::path(programmPfad, path, capturerecovery::kOutbox);
+    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(event.path, event.lines);
+    const QString datei = capturerecovery::path(event.programmPfad, event.path, capturerecovery::kOutbox);
     for (auto _ : state) {
         state.PauseTiming();
         if (!capturerecovery::write(datei, v, journal).ok())
             std::abort();
         auto t = std::make_unique<test::TestSession>();
-        t->state().ProgrammPfad = programmPfad;
+        t->state().ProgrammPfad = event.programmPfad;
         ResultOutbox::einrichten(t->session);
         state.ResumeTiming();
-        t->document().adopt(path, lines, {});
+        t->document().adopt(event.path, event.lines, {});
         const qsizetype kept = ResultOutbox::of(t->session).anzahl();
         state.PauseTiming();
         // (The generated event may give a number twice: that runner keeps one value.)
@@ -115,20 +127,14 @@ private:
 void BM_ResendAfterTakeover(benchmark::State& state)
 {
     const int anzahl = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    const QString programmPfad = dir.path() + u'/';
-    const QString path = dir.filePath(QStringLiteral("Lauf.vca"));
-    const QStringList lines = test::generateEvent(anzahl, 2024);
-    const eventlines::Section s = eventlines::section(lines, eventlines::Teilnehmer);
-    if (!s.valid() || s.size() != anzahl)
-        std::abort();
+    const GeneratedEvent event(anzahl);
     // Each participant's finish kept unconfirmed, taken while the event held what it holds now.
     QStringList journal;
     QHash<qint32, QString> erwartet;
     quint64 id = 1;
-    for (int i = s.begin; i < s.end; ++i) {
-        const QString nr = eventlines::field(lines.at(i), 1);
-        const QString jetzt = eventlines::field(lines.at(i), 8).trimmed();
+    for (int i = event.teilnehmer.begin; i < event.teilnehmer.end; ++i) {
+        const QString nr = eventlines::field(event.lines.at(i), 1);
+        const QString jetzt = eventlines::field(event.lines.at(i), 8).trimmed();
         const QString zeit = QStringLiteral("1:%1:%2,0")
                                  .arg((i / 60) % 60, 2, 10, QLatin1Char('0'))
                                  .arg(i % 60, 2, 10, QLatin1Char('0'));
@@ -136,18 +142,18 @@ void BM_ResendAfterTakeover(benchmark::State& state)
                        .arg(QString::number(id++), nr, jetzt.isEmpty() ? QStringLiteral("99:99:99,99") : jetzt, zeit);
         erwartet.insert(nr.toInt(), zeit);
     }
-    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(path, lines);
-    const QString datei = capturerecovery::path(programmPfad, path, capturerecovery::kOutbox);
+    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(event.path, event.lines);
+    const QString datei = capturerecovery::path(event.programmPfad, event.path, capturerecovery::kOutbox);
     for (auto _ : state) {
         state.PauseTiming();
         if (!capturerecovery::write(datei, v, journal).ok())
             std::abort();
         auto t = std::make_unique<test::TestSession>();
-        t->state().ProgrammPfad = programmPfad;
+        t->state().ProgrammPfad = event.programmPfad;
         ResultOutbox::einrichten(t->session);
         QObject owner;
         state.ResumeTiming();
-        t->document().adopt(path, lines, {});
+        t->document().adopt(event.path, event.lines, {});
         StoringServer server(t->document());
         ResultOutbox& outbox = ResultOutbox::of(t->session);
         outbox.setLink(&owner, &server);

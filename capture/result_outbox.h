@@ -274,6 +274,10 @@ private:
     // A late "stored" of a value whose server held another station's value meanwhile: said with both.
     void spaetUeberschrieben(const Laufend& l, qint32 startnummer, const QString& wert);
     void abgelehntBehalten(quint64 id, Laufend& l, const ReplyOutcome& outcome);
+    // Whether the entry may go (or be checked) in this pass: not while it is on its way, held by its
+    // question or its batch, or refused in this run; `wartetNoch` while its pause runs; `veraltet`
+    // when it ended because the station's files hold something newer.
+    bool bereit(quint64 id, qint64 now, bool& wartetNoch, bool& veraltet);
     bool veraltetEntfernen(quint64 id);
     void pruefenWartende(qint64 now, bool& wartetNoch);
     void setZustand(const QString& text);

@@ -419,6 +419,22 @@ bool ResultOutbox::veraltetEntfernen(quint64 id)
     return true;
 }
 
+bool ResultOutbox::bereit(quint64 id, qint64 now, bool& wartetNoch, bool& veraltet)
+{
+    const std::shared_ptr<Laufend> lauf = m_laufend.value(id);
+    if (lauf && (lauf->gehalten || lauf->abgelehnt || lauf->unterwegs > 0 || (lauf->imStapel && lauf->stapel)))
+        return false;
+    if (lauf && lauf->naechsterVersuch > now) {
+        wartetNoch = true;
+        return false;
+    }
+    if (veraltetEntfernen(id)) {
+        veraltet = true;
+        return false;
+    }
+    return true;
+}
+
 void ResultOutbox::pruefenWartende(qint64 now, bool& wartetNoch)
 {
     // Values that go again go only while the server holds what the station saw when they were
@@ -433,18 +449,8 @@ void ResultOutbox::pruefenWartende(qint64 now, bool& wartetNoch)
         const quint64 id = *it;
         naechste = id;
         const Eintrag* e = findenId(id);
-        const std::shared_ptr<Laufend> lauf = m_laufend.value(id);
-        if (!e
-            || (lauf && (lauf->gehalten || lauf->abgelehnt || lauf->unterwegs > 0 || (lauf->imStapel && lauf->stapel))))
+        if (!e || !bereit(id, now, wartetNoch, veraltet))
             continue;
-        if (lauf && lauf->naechsterVersuch > now) {
-            wartetNoch = true;
-            continue;
-        }
-        if (veraltetEntfernen(id)) {
-            veraltet = true;
-            continue;
-        }
         if (!gelesen) {
             gelesen = true;
             QString fehler;
@@ -503,18 +509,8 @@ void ResultOutbox::sendeWartende()
             break;
         }
         id = it->first;
-        const std::shared_ptr<Laufend> lauf = m_laufend.value(id);
-        if (m_pruefen.contains(id)
-            || (lauf && (lauf->gehalten || lauf->abgelehnt || lauf->unterwegs > 0 || (lauf->imStapel && lauf->stapel))))
+        if (m_pruefen.contains(id) || !bereit(id, now, wartetNoch, veraltetEntfernt))
             continue;
-        if (lauf && lauf->naechsterVersuch > now) {
-            wartetNoch = true;
-            continue;
-        }
-        if (veraltetEntfernen(id)) {
-            veraltetEntfernt = true;
-            continue;
-        }
         const Eintrag& e = it->second;
         SentRequest r(e.anfrage(l.clientId()));
         r.task = QStringLiteral("das Ergebnis %1 der Startnummer %2").arg(e.wert()).arg(e.startnummer);

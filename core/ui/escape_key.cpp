@@ -283,6 +283,21 @@ bool hasCloseQuestion(const QWidget* window)
     return questions && !questions->questions.isEmpty();
 }
 
+bool mayHandOverWithoutTypedName(Prompter& prompter, const QString& question, QWidget* field, std::function<bool()> add)
+{
+    switch (prompter.message(question, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
+    case MsgResult::Yes:
+        return add();
+    case MsgResult::No:
+        return true;
+    case MsgResult::Cancel:
+    case MsgResult::Ok:
+        break;
+    }
+    field->setFocus();
+    return false;
+}
+
 bool askCloseQuestions(QWidget* window)
 {
     const QPointer<CloseQuestions> questions = CloseQuestions::of(window);

@@ -76,6 +76,14 @@ inline const QString kDropTypedRecordQuestion
 void keepTypedInputOnEscape(QWidget* window, Prompter& prompter, std::function<bool()> typed,
     std::function<void()> close, const QString& question = kDropTypedInputQuestion);
 
+// "&OK" of a list window while a name is typed in `field` and not added to the list: asks
+// `question` (the name in it). "Ja" runs `add`, which says whether the name went in (a refusal is
+// told by it and keeps the window with the name); "Nein" hands the list over without it;
+// "Abbrechen", the safe answer, keeps the window with the name, the focus in `field`. True when the
+// window may hand its list over.
+bool mayHandOverWithoutTypedName(
+    Prompter& prompter, const QString& question, QWidget* field, std::function<bool()> add);
+
 // Lets a row of `grid` replace what the fields of its window hold only after `mayLeave` agreed
 // ("Nein" leaves the grid and the fields as they were): a click on a row is carried out by
 // `click`, with the index clicked, instead of by the grid, which would show the row before anyone

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/network/client_part.h"
 #include "core/network/protocol_records.h"
 #include "core/network/record_buffer.h"
+#include "core/network/server_sockets.h"
+#include "core/session.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,6 +15,8 @@
 #include <QTcpSocket>
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 namespace velocan::sockettest {
 
@@ -84,6 +89,18 @@ private:
     qint32 m_clientId = -1;
 };
 
+// The station serves itself over loopback with its own client connected, as every station is
+// its own first client; gives the request port.
+inline quint16 serveItself(Session& session)
+{
+    ServerSockets& sockets = session.serverSockets();
+    EXPECT_TRUE(sockets.listen(ServerPort::Requests));
+    const quint16 port = sockets.serverPort(ServerPort::Requests);
+    session.client().connectToServer(QStringLiteral("localhost"), port);
+    EXPECT_TRUE(waitUntil([&] { return session.client().ClientID() == 0; }));
+    return port;
+}
+
 // A server on loopback that takes a station's requests and answers only what the test writes,
 // when it writes it: for replies that come late or never.
 class HeldServer {
@@ -102,6 +119,14 @@ public:
         anmeldung.ClientID = clientId;
         answer(anmeldung);
         return true;
+    }
+    // Listens and takes `client` on as station 0, as a server's log-on does.
+    bool logOn(ClientPart& client)
+    {
+        if (!listen())
+            return false;
+        client.connectToServer(QStringLiteral("127.0.0.1"), port());
+        return accept(0) && waitUntil([&] { return client.ClientID() == 0; });
     }
     // Whether `count` whole requests have come, waiting up to five seconds.
     bool waitForRequests(qsizetype count)

@@ -101,15 +101,7 @@ namespace {
         }
 
         // The station serves itself over loopback with its own client connected; gives the port.
-        quint16 serve()
-        {
-            ServerSockets& sockets = m_services.session.serverSockets();
-            EXPECT_TRUE(sockets.listen(ServerPort::Requests));
-            const quint16 port = sockets.serverPort(ServerPort::Requests);
-            m_services.session.client().connectToServer("localhost", port);
-            EXPECT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
-            return port;
-        }
+        quint16 serve() { return sockettest::serveItself(m_services.session); }
         static void showActive(ClubRenameWindow& w)
         {
             w.show();
@@ -375,10 +367,7 @@ namespace {
             SCOPED_TRACE(serverGoes ? "the server goes away" : "never connected");
             sockettest::HeldServer server;
             if (serverGoes) {
-                ASSERT_TRUE(server.listen());
-                m_services.session.client().connectToServer("127.0.0.1", server.port());
-                ASSERT_TRUE(server.accept(0));
-                ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+                ASSERT_TRUE(server.logOn(m_services.session.client()));
             }
             ClubRenameWindow w(m_services.session);
             showActive(w);
@@ -417,10 +406,7 @@ namespace {
     TEST_F(ClubRenameWindowTest, ATimeOutSaysTheRenameMayStillBeDoneAndTheLateReplyWhatWasDone)
     {
         sockettest::HeldServer server;
-        ASSERT_TRUE(server.listen());
-        m_services.session.client().connectToServer("127.0.0.1", server.port());
-        ASSERT_TRUE(server.accept(0));
-        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        ASSERT_TRUE(server.logOn(m_services.session.client()));
 
         ClubRenameWindow w(m_services.session);
         w.setReplyTimeoutMs(200);

@@ -87,15 +87,7 @@ namespace {
             m_services.document().adopt(m_path, lines, {});
         }
         // The station serves itself over loopback with its own client connected.
-        quint16 serve()
-        {
-            ServerSockets& sockets = m_services.session.serverSockets();
-            EXPECT_TRUE(sockets.listen(ServerPort::Requests));
-            const quint16 port = sockets.serverPort(ServerPort::Requests);
-            m_services.session.client().connectToServer("localhost", port);
-            EXPECT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
-            return port;
-        }
+        quint16 serve() { return sockettest::serveItself(m_services.session); }
         static void choose(TeamScoringPreparationWindow& w, const QString& scoring)
         {
             w.m_scoringBox->setCurrentIndex(w.m_scoringBox->findText(scoring));
@@ -368,10 +360,7 @@ namespace {
             open(eventWith(twoScorings()));
             sockettest::HeldServer server;
             if (serverGoes) {
-                ASSERT_TRUE(server.listen());
-                m_services.session.client().connectToServer("127.0.0.1", server.port());
-                ASSERT_TRUE(server.accept(0));
-                ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+                ASSERT_TRUE(server.logOn(m_services.session.client()));
             }
             TeamScoringPreparationWindow w(m_services.session);
             showActive(w);
@@ -406,10 +395,7 @@ namespace {
     {
         open(eventWith(twoScorings()));
         sockettest::HeldServer server;
-        ASSERT_TRUE(server.listen());
-        m_services.session.client().connectToServer("127.0.0.1", server.port());
-        ASSERT_TRUE(server.accept(0));
-        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        ASSERT_TRUE(server.logOn(m_services.session.client()));
 
         TeamScoringPreparationWindow w(m_services.session);
         w.setReplyTimeoutMs(200);

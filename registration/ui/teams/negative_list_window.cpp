@@ -169,23 +169,14 @@ void NegativeListWindow::acceptEntries()
     // over, "Nein" hands the list over without it, "Abbrechen" (the safe answer) keeps the window
     // with the name.
     if (const QString name = m_clubEdit->text(); !name.isEmpty()) {
-        switch (m_prompter.message(
-            QStringLiteral("Die Vereinsbezeichnung \"%1\" wurde noch nicht in die Liste aufgenommen.\n\rMöchten "
-                           "Sie sie hinzufügen?")
-                .arg(name),
-            MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
-        case MsgResult::Yes:
-            addEntry();
-            if (!m_clubEdit->text().isEmpty())
-                return; // refused and told: the window stays with the name
-            break;
-        case MsgResult::No:
-            break;
-        case MsgResult::Cancel:
-        case MsgResult::Ok:
-            m_clubEdit->setFocus();
+        const QString question = QStringLiteral(
+            "Die Vereinsbezeichnung \"%1\" wurde noch nicht in die Liste aufgenommen.\n\rMöchten Sie sie hinzufügen?")
+                                     .arg(name);
+        if (!mayHandOverWithoutTypedName(m_prompter, question, m_clubEdit, [this] {
+                addEntry();
+                return m_clubEdit->text().isEmpty(); // refused and told: the window stays with the name
+            }))
             return;
-        }
     }
     emit accepted(m_list.line());
     closeAfterAsking(this);

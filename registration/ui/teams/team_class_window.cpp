@@ -319,22 +319,14 @@ void TeamClassWindow::acceptTeamClasses()
     // a club typed: "Ja" adds it with the classes marked and hands the lines over, "Nein" hands
     // them over without it, "Abbrechen" (the safe answer) keeps the window with the name.
     if (const QString name = m_newClassEdit->text(); m_entering && !name.isEmpty()) {
-        switch (m_prompter.message(QStringLiteral("Die Mannschaftsaltersklasse \"%1\" wurde noch nicht angelegt.\n\r"
-                                                  "Möchten Sie sie mit den markierten Altersklassen anlegen?")
-                                       .arg(name),
-            MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
-        case MsgResult::Yes:
-            addSelectedClasses();
-            if (m_entering)
-                return; // refused and told: the window stays with the name
-            break;
-        case MsgResult::No:
-            break;
-        case MsgResult::Cancel:
-        case MsgResult::Ok:
-            m_newClassEdit->setFocus();
+        const QString question = QStringLiteral("Die Mannschaftsaltersklasse \"%1\" wurde noch nicht angelegt.\n\r"
+                                                "Möchten Sie sie mit den markierten Altersklassen anlegen?")
+                                     .arg(name);
+        if (!mayHandOverWithoutTypedName(m_prompter, question, m_newClassEdit, [this] {
+                addSelectedClasses();
+                return !m_entering; // refused and told: the window stays with the name
+            }))
             return;
-        }
     }
     emit accepted(m_draft.lines());
     closeAfterAsking(this);
