@@ -614,8 +614,9 @@ bool ManualEntry::send(const QString& startnummer, const std::optional<QString>&
 
 void ManualEntry::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text)
 {
-    if (outcome == ResultTransfer::Outcome::LateConfirmed || outcome == ResultTransfer::Outcome::LateRefused) {
-        settleLate(sent, outcome == ResultTransfer::Outcome::LateConfirmed, text);
+    if (outcome == ResultTransfer::Outcome::LateConfirmed || outcome == ResultTransfer::Outcome::LateRefused
+        || outcome == ResultTransfer::Outcome::NotSentAnyMore) {
+        settleLate(sent, outcome, text);
         return;
     }
     for (qsizetype i = 0; i < m_unconfirmed.size(); ++i) {
@@ -648,20 +649,28 @@ void ManualEntry::settle(const SentResult& sent, ResultTransfer::Outcome outcome
         return;
     case ResultTransfer::Outcome::LateConfirmed:
     case ResultTransfer::Outcome::LateRefused:
+    case ResultTransfer::Outcome::NotSentAnyMore:
         return;
     }
 }
 
-void ManualEntry::settleLate(const SentResult& sent, bool stored, const QString& reason)
+void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& reason)
 {
-    const QString spaet = QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n");
+    const bool stored = outcome == ResultTransfer::Outcome::LateConfirmed;
+    // Without a reply nothing came late: the station's list does not send the value again.
+    const bool answered = outcome != ResultTransfer::Outcome::NotSentAnyMore;
+    const QString spaet
+        = answered ? QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n") : QString();
     if (sent.ergebnis.isEmpty()) {
         tell(spaet
                 + (stored ? QStringLiteral("Der Server hat die Leistung der Startnummer %1 annulliert.")
                                 .arg(sent.startnummer)
-                          : QStringLiteral(
+                        : answered ? QStringLiteral(
                               "Der Server hat die Annullierung der Leistung der Startnummer %1 abgelehnt:\n%2")
-                                .arg(sent.startnummer, reason)),
+                                         .arg(sent.startnummer, reason)
+                                   : QStringLiteral(
+                                       "Die Annullierung der Leistung der Startnummer %1 wird nicht mehr gesendet:\n%2")
+                                         .arg(sent.startnummer, reason)),
             false);
         return;
     }
@@ -687,7 +696,8 @@ void ManualEntry::settleLate(const SentResult& sent, bool stored, const QString&
         m_sentResults.remove(sent.startnummer);
     keep();
     tell(spaet
-        + QStringLiteral("Das Ergebnis %1 der Startnummer %2 wurde vom Server nicht gespeichert:\n%3")
+        + (answered ? QStringLiteral("Das Ergebnis %1 der Startnummer %2 wurde vom Server nicht gespeichert:\n%3")
+                    : QStringLiteral("Das Ergebnis %1 der Startnummer %2 wird nicht mehr gesendet:\n%3"))
               .arg(sent.ergebnis, sent.startnummer, reason)
         + QStringLiteral("\n\rEs steht in der Fehlerliste, wo Sie es dem richtigen Teilnehmer zuordnen k\u00F6nnen."));
 }

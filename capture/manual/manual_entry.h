@@ -300,7 +300,7 @@ signals:
 private:
     void readEvent();
     void settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text);
-    void settleLate(const SentResult& sent, bool stored, const QString& reason);
+    void settleLate(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& reason);
     void settleList();
     void settleLateList(const QList<ResultTransfer::ListResult>& results);
     void confirm(const SentResult& sent);

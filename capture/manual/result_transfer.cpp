@@ -55,7 +55,8 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
             break;
         }
         case ReplyOutcome::Kind::Late:
-            done(lateOutcome(outcome), outcome.reason);
+            // Without a reply the server said nothing: the list tells why the value goes no more.
+            done(outcome.reply ? lateOutcome(outcome) : Outcome::NotSentAnyMore, outcome.reason);
             break;
         }
     });

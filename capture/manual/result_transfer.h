@@ -42,6 +42,9 @@ public:
         NotSent,
         LateConfirmed, // after Unanswered, the server confirmed it after all
         LateRefused, // after Unanswered, the server refused it after all; `text` says why
+        // After Unanswered, without a reply: the station's list does not send it again (a newer
+        // value of the runner stands in its place, or the server keeps its own); `text` says why
+        NotSentAnyMore,
     };
     using SingleDone = std::function<void(Outcome outcome, const QString& text)>;
     // Sends one result request; `done` follows once, from the event loop (never inside the read

@@ -1,6 +1,8 @@
 // Masks and units of the result edit, the lookup, the requests and the error list of manual entry,
 // and what ManualEntry keeps without a window, against the station's own server on loopback.
 #include "capture/manual/manual_entry.h"
+#include "capture/manual/result_transfer.h"
+#include "capture/result_outbox.h"
 #include "core/event_lines.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
@@ -255,6 +257,38 @@ namespace {
         EXPECT_EQ(entry.errorList().eintraege().last().line(), "3;00:05:03,4;OK;");
         sockettest::waitUntil([] { return false; }, 300);
         EXPECT_EQ(Teilnehmerzeile::parse(test::participantsIn(b).value(0)).Leistung, "99:99:99,99");
+    }
+
+    // A time whose confirmation did not come in time waits in the list of results; before it goes
+    // again, another window of the station puts a newer time of the runner. The entry hears that
+    // its time is sent no more, in those words: no reply came, late or otherwise.
+    TEST(ManualEntryState, ATimeANewerOneReplacedAfterItsWaitingTimeIsToldAsSentNoMore)
+    {
+        QTemporaryDir dir;
+        test::TestSession t;
+        t.state().ProgrammPfad = dir.path() + u'/';
+        const QString path = dir.filePath("lauf.vca");
+        const QStringList lines = eventWith({ participant(3, "10K", "M30") });
+        ASSERT_TRUE(textfile::writeLines(path, lines));
+        t.document().adopt(path, lines, {});
+        sockettest::HeldServer server; // takes the requests and never answers
+        ASSERT_TRUE(server.logOn(t.session.client()));
+        FakeStopwatchClock clock;
+        ManualEntry entry(t.session, ManualEntry::Modus::TechnischeStoppuhr, clock);
+        entry.transfer().setTimeoutMs(200);
+        QSignalSpy told(&entry, &ManualEntry::told);
+
+        ASSERT_TRUE(entry.send("3", QStringLiteral("00:05:03,4;")));
+        ASSERT_TRUE(sockettest::waitUntil([&] { return told.count() == 1; }));
+        EXPECT_TRUE(told.last().first().toString().contains("nicht innerhalb von 1 Sekunden"))
+            << told.last().first().toString().toStdString();
+
+        ResultOutbox::of(t.session).vormerken(manualentry::ergebnislisteAnfrage(0, 3, QStringLiteral("00:05:10,0;")));
+        ASSERT_TRUE(sockettest::waitUntil([&] { return told.count() == 2; }));
+        const QString text = told.last().first().toString();
+        EXPECT_TRUE(text.startsWith("Das Ergebnis 00:05:03,4 der Startnummer 3 wird nicht mehr gesendet:"))
+            << text.toStdString();
+        EXPECT_EQ(ResultOutbox::of(t.session).eintrag(3)->wert(), "00:05:10,0");
     }
 
 } // namespace
