@@ -229,9 +229,12 @@ namespace {
         w->setReplyTimeoutMs(300);
         showActive(*w);
         const pid_t pid = static_cast<pid_t>(server.processId());
+        // The number stays selected, or a confirmation that came at once emptied the entry sent.
         const auto readyForTheNext = [&](int nr) {
             EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit) << nr;
-            EXPECT_EQ(w->m_startNumberEdit->selectedText(), QString::number(nr));
+            const QString shown = w->m_startNumberEdit->text();
+            EXPECT_TRUE(shown.isEmpty() || w->m_startNumberEdit->selectedText() == QString::number(nr))
+                << nr << ": " << shown.toStdString();
         };
         const auto timeOf = [&](int nr) {
             for (const auto& [n, time] : runners)
