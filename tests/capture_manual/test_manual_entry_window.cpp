@@ -183,6 +183,22 @@ namespace {
         }
     }
 
+    // The timekeeper corrects a runner who has a result as he enters any runner: number, Enter,
+    // the new time, Enter, without first moving the caret. The keys typed replace the stored time;
+    // they are never dropped while the stored time is sent again as if it had been typed.
+    TEST_F(ManualEntryWindowTest, ATimeTypedRightAfterTheNumberOfARunnerWithAResultIsTheTimeStored)
+    {
+        const QStringList lines = eventWith({ participant(21, "10K", "M30", "01:49:30,0") });
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        m_s.document().adopt(m_path, lines, {});
+        auto w = window(ManualEntryWindow::Modus::Manuell);
+        showActive(*w);
+        typeAtFocus(QStringLiteral("21\n"));
+        ASSERT_EQ(QApplication::focusWidget(), w->m_resultEdit);
+        typeAtFocus(QStringLiteral("1:50:00,0\n"));
+        EXPECT_TRUE(waitForResult(21, "01:50:00,0")) << resultInFile(21).toStdString();
+    }
+
     TEST_F(ManualEntryWindowTest, TechnicalStopwatchTakesTheReadingForTheNumberEntered)
     {
         auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
