@@ -436,5 +436,33 @@ namespace {
         }
     }
 
+    // The server is stopped; 8 is typed, his time waits in the error list, and the timekeeper
+    // types 8 again with the corrected time. The server runs on and stores the corrected time.
+    // The older time is no longer 8's: it leaves the error list, which would otherwise offer it
+    // at the next opening as a time to assign and send over the corrected one.
+    TEST_F(ManualEntryRefusalTest, ATimeCorrectedWhileTheServerIsStoppedLeavesNoOlderTimeInTheErrorList)
+    {
+        QProcess server;
+        ASSERT_NO_FATAL_FAILURE(serveEvent({ manual::participant(8, "10K", "M30") }, server));
+        auto w = window(Modus::Manuell);
+        w->setReplyTimeoutMs(300);
+        showActive(*w);
+        const pid_t pid = static_cast<pid_t>(server.processId());
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        typeAtPace("8\n0:08:00,0\n");
+        ASSERT_TRUE(waitUntil([&] { return filed(*w) == QStringList { "8;00:08:00,0;OK;" }; }))
+            << filed(*w).join(u'|').toStdString();
+        typeAtPace("8\n0:08:08,0\n");
+        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+        ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        ASSERT_TRUE(waitForResult(8, "00:08:08,0")) << resultInFile(8).toStdString();
+        waitUntil([] { return false; }, 500);
+        for (const QString& line : filed(*w))
+            EXPECT_FALSE(line.startsWith("8;00:08:00,0")) << line.toStdString();
+        EXPECT_EQ(resultInFile(8), "00:08:08,0");
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
 } // namespace
 } // namespace velocan::test
