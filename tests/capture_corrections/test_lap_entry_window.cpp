@@ -116,6 +116,24 @@ TEST_F(LapEntryWindowTest, ARunnersLapsAreTypedFieldByFieldAndEnterSavesThem)
     }
 }
 
+// A runner's laps corrected as they were typed: number, Enter, the new lap count, Tab, the metres
+// of the last lap, Tab, Enter. The window asks nothing in a box that would take the next keys (the
+// last lap's digits, the Enter meant to save): the changed count is taken, and the corrected
+// distance is what is stored.
+TEST_F(LapEntryWindowTest, ALapCountCorrectedByKeysIsStoredWithoutABoxTakingTheNextKeys)
+{
+    serve(eventLines(kStundenlauf, kRunners + QStringList { participant(110, "Stundenlauf") }));
+    auto w = open(RundenModus::Stundenlauf, [](QWidget*) { return QString(); });
+    QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+    typeAtFocus(QStringLiteral("110\n17\t150\t\n"));
+    ASSERT_TRUE(waitForLeistung(110, "6.950")) << leistung(110).toStdString();
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::Yes });
+    typeAtFocus(QStringLiteral("110\n19\t5\t\n"));
+    EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(waitForLeistung(110, "7.605")) << leistung(110).toStdString();
+}
+
 // A way out of the window, as the user takes it.
 struct WayOut {
     const char* name;
