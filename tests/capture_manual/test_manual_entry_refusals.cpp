@@ -464,5 +464,29 @@ namespace {
         server.waitForFinished(10000);
     }
 
+    // The server is stopped while 17's time waits for its confirmation; Escape asks about the time
+    // not confirmed, and while the timekeeper reads the question its waiting time runs out and it
+    // goes to the error list. "Ja" closes the window: the same time is not asked about a second
+    // time as an entry of the error list, under a count that the server may have made stale.
+    TEST_F(ManualEntryRefusalTest, OneJaClosesTheWindowWhileATimeWaitsForItsConfirmation)
+    {
+        QProcess server;
+        ASSERT_NO_FATAL_FAILURE(serveEvent({ manual::participant(17, "10K", "M30") }, server));
+        auto w = window(Modus::Manuell);
+        w->setReplyTimeoutMs(300);
+        showActive(*w);
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+        typeAtPace("17\n0:17:17,0\n");
+        ASSERT_EQ(w->unconfirmedResults().size(), 1);
+        m_s.prompter.setObserver([](const ScriptedPrompter::Prompt&) { QTest::qWait(800); });
+        m_s.prompter.script({ MsgResult::Yes, MsgResult::Yes });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(m_s.prompter.texts().size(), 1) << m_s.prompter.texts().join(u'|').toStdString();
+        EXPECT_FALSE(w->isVisible());
+        ::kill(static_cast<pid_t>(server.processId()), SIGCONT);
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
 } // namespace
 } // namespace velocan::test
