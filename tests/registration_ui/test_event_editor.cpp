@@ -6,6 +6,7 @@
 #include "core/shared_state.h"
 #include "core/slot_count.h"
 #include "core/text_file.h"
+#include "core/ui/dialog_prompter.h"
 #include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor/age_class_rename_dialog.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -312,6 +314,35 @@ TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNoth
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
     EXPECT_EQ(state.Bearbeitungsmodus, EventEditorMode::NeueVeranstaltung);
     EXPECT_EQ(state.Zeitmesssystem, TimingSystem::CorvaneSeriell);
+}
+
+// The same refusal as the user meets it, with real message boxes: Alt+O while the header field
+// has the focus. The box takes the focus from the field; that must not bring the refusal a second
+// time in a box of its own over the first.
+TEST_F(EventEditorTest, AltOInAHeaderFieldTheFileCannotKeepShowsOneRefusalBox)
+{
+    DialogPrompter boxes(sound);
+    prompter.setResponder([&](const Prompt& p) {
+        QTimer::singleShot(300, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->done(QMessageBox::Ok);
+        });
+        return boxes.message(p.text, p.type, p.buttons, p.safe);
+    });
+    const QString path = folder.file(QStringLiteral("Daten/Lauf.vca"));
+    QPointer<EventEditor> editor = openEvent(path, twoCompetitionEvent());
+    activate(editor);
+    QLineEdit* organiser = editor->headerPage().m_organiserEdit;
+    QTest::mouseClick(organiser, Qt::LeftButton);
+    QTest::keyClick(organiser, Qt::Key_A, Qt::ControlModifier);
+    test::typeText(organiser, QStringLiteral("KS \u0141\u00F3d\u017A"));
+    prompter.clear();
+    QTest::keyClick(organiser, Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(1500);
+    EXPECT_EQ(prompter.texts().size(), 1) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(editor);
+    editor->close();
 }
 
 // "&OK" with a header text the event file cannot keep (a click, or its key while the field has
