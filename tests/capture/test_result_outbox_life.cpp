@@ -141,6 +141,30 @@ TEST_F(ProcessingWithOutbox, AnEditOfTheOpenEventKeepsTheCaptureWindowsRecoveryF
         EXPECT_EQ(capturerecovery::read(kept, jetzt).herkunft, capturerecovery::Herkunft::Eigen) << kept.toStdString();
 }
 
+// The manual capture keeps an unknown number with its reading in its error list and its window
+// is closed ("Ja": the entries stay for the next opening of this event's capture). The name of the
+// event is then corrected at this station. The kept list still names this event: the next
+// opening takes it back instead of setting it aside as another event's.
+TEST_F(ProcessingWithOutbox, AnEditAfterTheManualCaptureClosedKeepsItsErrorListWithTheEvent)
+{
+    QString errorListKept;
+    {
+        FakeStopwatchClock clock;
+        ManualEntry manual(run->t.session, ManualEntry::Modus::TechnischeStoppuhr, clock);
+        manual.fileNotFound("999", "0:01:00,0");
+        errorListKept = manualentry::FehlerlistenSicherung(run->t.session).path();
+    }
+    ASSERT_TRUE(QFile::exists(errorListKept));
+    const QStringList korrigiert
+        = eventLines("Silvesterlauf 2024", "31.12.2024", { participant(123), participant(124) });
+    ASSERT_TRUE(textfile::writeLines(eventPath, korrigiert));
+    ASSERT_TRUE(run->t.document().TeilnehmerLaden().ok());
+    const capturerecovery::Veranstaltung jetzt = capturerecovery::Veranstaltung::aus(run->t.document());
+    const capturerecovery::Inhalt inhalt = capturerecovery::read(errorListKept, jetzt);
+    EXPECT_EQ(inhalt.herkunft, capturerecovery::Herkunft::Eigen);
+    EXPECT_FALSE(inhalt.lines.isEmpty());
+}
+
 // A list stays while someone holds it: the timing window of an event still reads after the event
 // was closed. Retired, the list sends nothing and keeps what it is given in its event's file;
 // opened again, the event goes on with that list, which sends what it kept.
