@@ -455,6 +455,41 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
     EXPECT_TRUE(k.isNull()) << "closed after the save";
 }
 
+// A finish of ten hours or more (an ultra run, or times of day while the course had no start
+// time yet) opened in "Zeiten korrigieren" and saved unchanged: the field shows the time whole,
+// and the time stored is the time that was there, never a remnant of it.
+TEST_F(CorrectionWindows, AFinishOfTenHoursSavedUnchangedStaysTheSame)
+{
+    delete timing.data();
+    TZwischenZeiten stored;
+    stored.Startnr = 124;
+    stored.Disziplin = "10K";
+    stored.Charakter = 1;
+    stored.MaxZwischenZeiten = 1;
+    stored.ZwischenZeiten = 2;
+    const qint64 zehnUhrDrei = 10 * 60 * kMin + 3 * kMin + 30'000;
+    stored.LaufZeit[1] = timingrecords::millisecondsToDays(zehnUhrDrei);
+    stored.Status = "OK";
+    ResultsFile file(Zeitdateiname(path));
+    ASSERT_TRUE(file.rewrite({ stored }));
+    timing = new TimeReaderWindow(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, *timing);
+    timing->setHooks(hooks);
+    timing->show();
+    timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
+    QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
+    QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
+    ASSERT_FALSE(k.isNull());
+    ASSERT_EQ(k->timeEdits().size(), 2);
+    EXPECT_EQ(k->timeEdits().at(1)->text().toStdString(), "10:03:30,0");
+    t.prompter.script({ MsgResult::No, MsgResult::No });
+    QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
+    const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(ms(recs.first().LaufZeit[1]), zehnUhrDrei);
+}
+
 // Times typed in "Zeiten korrigieren" and not saved go on no way out unasked: Escape, the title
 // bar and the timing window's close ask, and the safe answer keeps the window with the times;
 // "Ja" closes it and nothing is stored.
