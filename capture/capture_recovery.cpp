@@ -234,6 +234,19 @@ Status write(const QString& path, const Veranstaltung& event, const QStringList&
     return textfile::writeLines(path, kopf(event) + lines);
 }
 
+Status nachziehen(const QString& programmPfad, const Veranstaltung& alt, const Veranstaltung& neu, const QString& kind)
+{
+    if (programmPfad.isEmpty() || alt.leer() || neu.pfad != alt.pfad || neu.gleicheVeranstaltung(alt))
+        return {};
+    const QString datei = path(programmPfad, alt.pfad, kind);
+    if (!QFileInfo::exists(datei) || gehalten(datei))
+        return {};
+    const Inhalt inhalt = read(datei, alt);
+    if (inhalt.herkunft != Herkunft::Eigen || inhalt.leer || inhalt.lines.isEmpty())
+        return inhalt.status.error == Status::Error::NotFound ? Status {} : inhalt.status;
+    return write(datei, neu, inhalt.lines);
+}
+
 Sperre::Sperre(const QString& path)
     : m_pfad(path)
 {

@@ -93,6 +93,12 @@ namespace capturerecovery {
     // Keeps `lines` for the event (the whole file rewritten through the one writer); no lines
     // remove the file. On failure the file keeps what it held.
     Status write(const QString& path, const Veranstaltung& event, const QStringList& lines);
+    // The event's name or date was corrected at this station (the same event at the same path): its
+    // file of `kind` that keeps something for it as it was named follows, so that the next opening
+    // takes it as this event's, also when no window of the event holds it. A file of another event,
+    // or one another station's list holds, stays as it is. On failure the file keeps what it held.
+    Status nachziehen(
+        const QString& programmPfad, const Veranstaltung& alt, const Veranstaltung& neu, const QString& kind);
     // The head of a file of `event`, as write() puts it before the lines: "Veranstaltung=<path>",
     // "Name=", "Datum=" as the event file holds them, and "Pfad=<path>" with the letters the code
     // page lacks (and '%') written as "%XX" of their UTF-8 bytes, so that the path reads back exactly.

@@ -4,6 +4,7 @@
 #include "capture/result_outbox_internal.h"
 #include "core/event_document.h"
 #include "core/network/client_part.h"
+#include "core/program_notices.h"
 #include "core/session.h"
 
 #include <QCoreApplication>
@@ -110,7 +111,14 @@ void ResultOutboxKeeper::geaendert()
     const EventDocument& document = m_session.document();
     if (!m_aktuell || !document.eventOpen())
         return;
-    m_aktuell->veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(document));
+    const capturerecovery::Veranstaltung alt = m_aktuell->veranstaltung();
+    const capturerecovery::Veranstaltung neu = capturerecovery::Veranstaltung::aus(document);
+    m_aktuell->veranstaltungGeaendert(neu);
+    // What the capture windows keep for the event follows too, also once their windows are closed
+    // (an open window rewrites its own file after this, from what it holds).
+    for (const QString& kind : { capturerecovery::kTimingLog, capturerecovery::kManualErrorList })
+        if (const Status s = capturerecovery::nachziehen(m_session.state().ProgrammPfad, alt, neu, kind); !s.ok())
+            m_session.programNotices().tell(s.message, MsgType::Warning);
 }
 
 } // namespace velocan

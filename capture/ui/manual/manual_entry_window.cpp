@@ -1,5 +1,7 @@
 #include "capture/ui/manual/manual_entry_window.h"
 
+#include <algorithm>
+
 #include "capture/ui/manual/manual_entry_dialogs.h"
 #include "core/controls/named.h"
 #include "core/controls/notice_list.h"
@@ -29,6 +31,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velocan {
 
@@ -741,11 +745,16 @@ bool ManualEntryWindow::askBeforeClosing()
     // What is kept in the program folder comes back with the next window of this event.
     const bool bewahrt = m_entry->keptForRestart();
     const qsizetype wartend = m_entry->unconfirmed().size();
+    const qsizetype offenVorher = m_entry->errorList().size();
     if (wartend > 0
         && !m_session.prompter().confirm(FehlerlistenSicherung::unbestaetigtFrage(wartend, bewahrt), SafeAnswer::No))
         return false;
+    // A result asked about above whose waiting time ran out while the question stood went to the
+    // error list: it was asked about already. Only entries not asked about bring the next question.
     const qsizetype offen = m_entry->errorList().size();
-    return offen == 0
+    const qsizetype gefragt
+        = std::clamp<qsizetype>(std::min(offen - offenVorher, wartend - m_entry->unconfirmed().size()), 0, offen);
+    return offen - gefragt == 0
         || m_session.prompter().confirm(FehlerlistenSicherung::fehlerlisteFrage(offen, bewahrt), SafeAnswer::No);
 }
 

@@ -82,9 +82,14 @@ void EventHeaderPage::leaveHeaderField()
 {
     if (m_filling)
         return;
+    // The focus went to another window (a box, the refusal of "&OK" among them): the field was not
+    // left within the editor, and is checked when it is.
+    const QWidget* nun = QApplication::focusWidget();
+    if (!nun || nun->window() != window())
+        return;
     const EditResult result = writeHeader();
     // The field is left for a button that checks the header itself: one refusal is enough.
-    if (!result && !m_saveButtons.contains(QApplication::focusWidget()))
+    if (!result && !m_saveButtons.contains(nun))
         m_session.prompter().error(result.message);
 }
 
