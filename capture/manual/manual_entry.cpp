@@ -615,7 +615,7 @@ bool ManualEntry::send(const QString& startnummer, const std::optional<QString>&
 void ManualEntry::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text)
 {
     if (outcome == ResultTransfer::Outcome::LateConfirmed || outcome == ResultTransfer::Outcome::LateRefused
-        || outcome == ResultTransfer::Outcome::NotSentAnyMore) {
+        || outcome == ResultTransfer::Outcome::NotSentAnyMore || outcome == ResultTransfer::Outcome::Superseded) {
         settleLate(sent, outcome, text);
         return;
     }
@@ -650,6 +650,7 @@ void ManualEntry::settle(const SentResult& sent, ResultTransfer::Outcome outcome
     case ResultTransfer::Outcome::LateConfirmed:
     case ResultTransfer::Outcome::LateRefused:
     case ResultTransfer::Outcome::NotSentAnyMore:
+    case ResultTransfer::Outcome::Superseded:
         return;
     }
 }
@@ -658,7 +659,8 @@ void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome out
 {
     const bool stored = outcome == ResultTransfer::Outcome::LateConfirmed;
     // Without a reply nothing came late: the station's list does not send the value again.
-    const bool answered = outcome != ResultTransfer::Outcome::NotSentAnyMore;
+    const bool answered
+        = outcome != ResultTransfer::Outcome::NotSentAnyMore && outcome != ResultTransfer::Outcome::Superseded;
     const QString spaet
         = answered ? QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n") : QString();
     if (sent.ergebnis.isEmpty()) {
@@ -677,6 +679,18 @@ void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome out
     // The time waits in the error list since its waiting time passed. Stored after all, it goes:
     // sent again from there, it would replace a time stored for the runner since.
     const QString text = sent.ergebnis + u';';
+    if (outcome == ResultTransfer::Outcome::Superseded) {
+        // A newer time of the runner, taken here, goes in its place: this one is no longer his, and
+        // the error list never offers it to be sent over the newer one.
+        const qsizetype weg = m_errorList.vomServerGespeichert(sent.startnummer, text, storedResolution());
+        emit settledLate(sent.startnummer, text, true);
+        keep();
+        tell(QStringLiteral("Das Ergebnis %1 der Startnummer %2 wird nicht mehr gesendet:\n%3")
+                    .arg(sent.ergebnis, sent.startnummer, reason)
+                + (weg > 0 ? QStringLiteral(" Es wurde aus der Fehlerliste genommen.") : QString()),
+            false);
+        return;
+    }
     if (stored) {
         // The server holds it: a time stopped for the runner later asks before it replaces it.
         if (!m_sentResults.contains(sent.startnummer))

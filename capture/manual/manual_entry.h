@@ -124,9 +124,10 @@ namespace manualentry {
         void entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt);
         // A result sent from this list (or filed here when the server did not confirm it in time)
         // that the server has now confirmed or refused, also after its waiting time:
-        // `ergebnistext` as sent, with its closing ";". Confirmed, the corrected entries that hold
-        // it go, so that it is never sent again over a result stored since; refused, they wait as
-        // errors, to be given to the right participant. The number of entries concerned.
+        // `ergebnistext` as sent, with its closing ";". Confirmed (or replaced at this station by a
+        // newer result of the runner, so that it is no longer his to send), the corrected entries
+        // that hold it go, so that it is never sent again over a result stored since; refused, they
+        // wait as errors, to be given to the right participant. The number of entries concerned.
         qsizetype vomServerGespeichert(
             const QString& startnummer, const QString& ergebnistext, Zeitaufloesung aufloesung);
         qsizetype vomServerAbgelehnt(
@@ -291,7 +292,8 @@ signals:
     // The server confirmed the result, or it did not store it (it is in the error list then).
     void confirmed(const velocan::ManualEntry::SentResult& sent);
     void notStored(const velocan::ManualEntry::SentResult& sent);
-    // A result sent earlier was confirmed or refused after its waiting time (the error list follows).
+    // A result sent earlier was confirmed or refused after its waiting time (the error list follows);
+    // one a newer result of the runner replaced at this station leaves the list as a confirmed one.
     void settledLate(const QString& startnummer, const QString& ergebnistext, bool stored);
     // A time of the runner was taken: sent (`ergebnis` empty for an annulment) or stopped and
     // kept out while the window asks. A question about an earlier time of his no longer stands.

@@ -56,7 +56,10 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
         }
         case ReplyOutcome::Kind::Late:
             // Without a reply the server said nothing: the list tells why the value goes no more.
-            done(outcome.reply ? lateOutcome(outcome) : Outcome::NotSentAnyMore, outcome.reason);
+            done(outcome.reply           ? lateOutcome(outcome)
+                    : outcome.superseded ? Outcome::Superseded
+                                         : Outcome::NotSentAnyMore,
+                outcome.reason);
             break;
         }
     });

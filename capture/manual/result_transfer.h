@@ -42,9 +42,12 @@ public:
         NotSent,
         LateConfirmed, // after Unanswered, the server confirmed it after all
         LateRefused, // after Unanswered, the server refused it after all; `text` says why
-        // After Unanswered, without a reply: the station's list does not send it again (a newer
-        // value of the runner stands in its place, or the server keeps its own); `text` says why
+        // After Unanswered, without a reply: the station's list does not send it again (the server
+        // keeps its own value); `text` says why
         NotSentAnyMore,
+        // After Unanswered, without a reply: a newer value of the runner, taken at this station,
+        // goes in its place; `text` says so
+        Superseded,
     };
     using SingleDone = std::function<void(Outcome outcome, const QString& text)>;
     // Sends one result request; `done` follows once, from the event loop (never inside the read

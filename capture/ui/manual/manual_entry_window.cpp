@@ -495,6 +495,8 @@ void ManualEntryWindow::lookUpStartNumber()
         m_saveButton->setEnabled(true);
         m_typedResult.shown();
         m_resultEdit->setFocus();
+        // A stored result is selected, so that the time typed next replaces it whole.
+        m_resultEdit->selectAll();
         break;
     case Modus::TechnischeStoppuhr: {
         const QString text = ergebnistext(reading, t->erfassungsmaske, false, m_entry->storedResolution());
