@@ -134,6 +134,48 @@ TEST_F(LapEntryWindowTest, ALapCountCorrectedByKeysIsStoredWithoutABoxTakingTheN
     EXPECT_TRUE(waitForLeistung(110, "7.605")) << leistung(110).toStdString();
 }
 
+// The changed lap count is asked about beside the fields while the keys go on: "Nein", clicked
+// there, puts the count and the distances back. The last lap's metres, longer than a lap, are
+// refused there too, with a beep, the field keeping the focus with its text selected and
+// "Speichern" waiting; what is then typed replaces them. A save withdraws the question.
+TEST_F(LapEntryWindowTest, TheChangedLapCountAndARefusalStandBesideTheFields)
+{
+    serve(eventLines(kStundenlauf, kRunners + QStringList { participant(110, "Stundenlauf") }));
+    auto w = open();
+    QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+    typeAtFocus(QStringLiteral("110\n17\t150\t\n"));
+    ASSERT_TRUE(waitForLeistung(110, "6.950")) << leistung(110).toStdString();
+    t.prompter.clear();
+    const int beeps = t.sound.beeps();
+
+    typeAtFocus(QStringLiteral("110\n19\t"));
+    ASSERT_EQ(w->m_questions->questions().size(), 1);
+    EXPECT_TRUE(w->m_questions->questions().first().startsWith("Achtung ! Sie haben die Rundenzahl geändert."));
+    EXPECT_EQ(w->m_totalEdit->text(), "7.750");
+    ASSERT_EQ(QApplication::focusWidget(), w->m_remainingEdit);
+    EXPECT_EQ(w->m_remainingEdit->selectedText(), "150");
+    QTest::mouseClick(w->m_questions->answerButton(0, false), Qt::LeftButton);
+    EXPECT_EQ(w->m_lapsEdit->text(), "17");
+    EXPECT_EQ(w->m_totalEdit->text(), "6.950");
+    EXPECT_TRUE(w->m_questions->questions().isEmpty());
+
+    typeAtFocus(QStringLiteral("500\t"));
+    ASSERT_FALSE(w->m_notices->texts().isEmpty());
+    EXPECT_EQ(w->m_notices->texts().last(),
+        "Sie haben im Feld \"letzte Runde\" einen Wert eingegeben, der größer oder gleich der Länge einer Runde ist.");
+    EXPECT_EQ(t.sound.beeps(), beeps + 1);
+    ASSERT_EQ(QApplication::focusWidget(), w->m_remainingEdit);
+    EXPECT_EQ(w->m_remainingEdit->selectedText(), "500");
+    EXPECT_FALSE(w->m_saveButton->isEnabled());
+    typeAtFocus(QStringLiteral("20\t\n"));
+    EXPECT_TRUE(waitForLeistung(110, "6.820")) << leistung(110).toStdString();
+
+    typeAtFocus(QStringLiteral("110\n18\t\t\n"));
+    EXPECT_TRUE(waitForLeistung(110, "7.220")) << leistung(110).toStdString();
+    EXPECT_TRUE(w->m_questions->questions().isEmpty());
+    EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+}
+
 // A way out of the window, as the user takes it.
 struct WayOut {
     const char* name;

@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velocan {
 
 namespace {
@@ -335,6 +337,7 @@ void LapEntryDialog::showParticipant()
 
 void LapEntryDialog::showRunner()
 {
+    withdrawLapCountQuestion();
     const QString text = m_startNumberEdit->text().trimmed();
     m_deleteButton->setEnabled(false);
     if (text.isEmpty()) {
@@ -454,54 +457,105 @@ void LapEntryDialog::loadRunner()
     m_saveButton->setEnabled(true);
 }
 
+void LapEntryDialog::refuse(QLineEdit* field, const QString& text)
+{
+    m_session.sound().warningBeep();
+    m_notices->add(text);
+    {
+        // The field the focus went to never held it: leaving it again is no entry to check.
+        const QScopedValueRollback refocusing(m_refocusing, true);
+        field->setFocus();
+    }
+    field->selectAll();
+    m_saveButton->setEnabled(false);
+}
+
+void LapEntryDialog::showDistances(int runden)
+{
+    bool ok = false;
+    const int rest = wholeNumber(m_remainingEdit->text(), &ok);
+    const RundenDistanz d = gesamtStreckeBerechnen(runden, ok ? rest : 0, m_lapLength, inKilometres());
+    m_lapsDistanceEdit->setText(d.rundenStrecke);
+    m_totalEdit->setText(d.gesamtText);
+}
+
+void LapEntryDialog::askAboutLapCount(int before)
+{
+    m_lapsBeforeQuestion = before;
+    // Beside the fields, so that the next keys go on to the last lap's metres.
+    m_lapCountQuestion = m_questions->ask(QStringLiteral("Achtung ! Sie haben die Rundenzahl geändert.\n\rSoll die "
+                                                         "gelaufene Strecke neu berechnet werden?"),
+        [this](bool yes) { lapCountAnswered(yes); });
+}
+
+void LapEntryDialog::lapCountAnswered(bool yes)
+{
+    // A question withdrawn is never answered: the runner it asked about is still shown, unsaved.
+    if (m_lapCountQuestion == 0)
+        return;
+    m_lapCountQuestion = 0;
+    if (yes)
+        return; // already recalculated with the new count
+    m_savedLaps = m_lapsBeforeQuestion;
+    m_lapsEdit->setText(QString::number(m_savedLaps));
+    showDistances(m_savedLaps);
+}
+
+void LapEntryDialog::withdrawLapCountQuestion()
+{
+    if (m_lapCountQuestion != 0)
+        m_questions->withdraw(std::exchange(m_lapCountQuestion, 0));
+}
+
+void LapEntryDialog::done(int result)
+{
+    withdrawLapCountQuestion();
+    QDialog::done(result);
+}
+
 void LapEntryDialog::leaveLaps()
 {
+    if (m_refocusing)
+        return;
     bool okRest = false;
     bool okRunden = false;
-    const int rest = wholeNumber(m_remainingEdit->text(), &okRest);
+    wholeNumber(m_remainingEdit->text(), &okRest);
     const int runden = wholeNumber(m_lapsEdit->text(), &okRunden);
     if (!okRest || !okRunden) {
-        m_session.prompter().notice(okRest
-                ? QStringLiteral("Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben.")
-                : QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
-        (okRest ? m_lapsEdit : m_remainingEdit)->setFocus();
-        m_saveButton->setEnabled(false);
+        refuse(okRest ? m_lapsEdit : m_remainingEdit,
+            okRest ? QStringLiteral("Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben.")
+                   : QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
         return;
     }
     if (runden != m_savedLaps) {
-        if (m_savedLaps <= 0
-            || m_session.prompter().question(
-                QStringLiteral("Achtung ! Sie haben die Rundenzahl geändert.<br />Soll die "
-                               "gelaufene Strecke neu berechnet werden?"),
-                SafeAnswer::Yes)) {
-            m_savedLaps = runden;
-            const RundenDistanz d = gesamtStreckeBerechnen(runden, rest, m_lapLength, inKilometres());
-            m_lapsDistanceEdit->setText(d.rundenStrecke);
-            m_totalEdit->setText(d.gesamtText);
-        } else {
-            m_lapsEdit->setText(QString::number(m_savedLaps));
-        }
+        // Changed once more while asked: "Nein" still puts back the count before the first change.
+        const int before = m_lapCountQuestion != 0 ? m_lapsBeforeQuestion : m_savedLaps;
+        withdrawLapCountQuestion();
+        m_savedLaps = runden;
+        showDistances(runden);
+        if (before > 0 && runden != before)
+            askAboutLapCount(before);
     }
     m_saveButton->setEnabled(true);
+    // The focus goes on to the last lap's metres: what is typed there replaces them.
+    if (QApplication::focusWidget() == m_remainingEdit)
+        m_remainingEdit->selectAll();
 }
 
 void LapEntryDialog::leaveRemainingMetres()
 {
+    if (m_refocusing)
+        return;
     bool ok = false;
     const int rest = wholeNumber(m_remainingEdit->text(), &ok);
     if (!ok || rest < 0) {
-        m_session.prompter().notice(
-            QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
-        m_remainingEdit->setFocus();
-        m_saveButton->setEnabled(false);
+        refuse(m_remainingEdit, QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
         return;
     }
     if (static_cast<float>(rest) >= m_lapLength) {
-        m_session.prompter().notice(
+        refuse(m_remainingEdit,
             QStringLiteral("Sie haben im Feld \"letzte Runde\" einen Wert eingegeben, der größer "
                            "oder gleich der Länge einer Runde ist."));
-        m_remainingEdit->setFocus();
-        m_saveButton->setEnabled(false);
         return;
     }
     bool okRunden = false;
@@ -517,13 +571,15 @@ void LapEntryDialog::leaveRemainingMetres()
 
 void LapEntryDialog::leaveTotal()
 {
+    if (m_refocusing)
+        return;
     const std::optional<double> gesamt = deutscheZahlLesen(m_totalEdit->text());
     if (!gesamt || *gesamt < 0) {
-        m_session.prompter().notice(
-            QStringLiteral("Sie haben im Feld \"Gesamtstrecke\" einen ungültigen Wert eingegeben."));
-        m_totalEdit->setFocus();
+        refuse(m_totalEdit, QStringLiteral("Sie haben im Feld \"Gesamtstrecke\" einen ungültigen Wert eingegeben."));
         return;
     }
+    // The total typed gives the lap count: there is no changed count to ask about any more.
+    withdrawLapCountQuestion();
     const std::optional<RundenAufteilung> a = gesamtAufteilen(*gesamt, m_lapLength, inKilometres());
     if (*gesamt <= 0 || !a) {
         for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
@@ -572,6 +628,7 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
     }
     if (g.abgebrochen)
         return;
+    withdrawLapCountQuestion();
     // Kept in the lap file all the same; what the server did with it is told when its reply is
     // due (at once when there is no connection).
     if (m_opener == LapEntryOpener::CaptureCommand) {

@@ -92,6 +92,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing the window withdraws the lap count question still standing.
+    void done(int result) override;
 
 private:
     // Shows the outcomes of results sent in the notices while the window is open, through the
@@ -102,6 +104,18 @@ private:
     void enterDistance();
     // A field left with a valid distance: "Speichern" takes the focus, so that Enter saves.
     void focusSaveAfterField();
+    // A field left with what it cannot take: told in the notices with a beep, the field takes the
+    // focus back with its text selected, and "Speichern" waits until it holds a valid value.
+    void refuse(QLineEdit* field, const QString& text);
+    // The distances of `runden` laps and the remaining metres typed.
+    void showDistances(int runden);
+    // The lap count of a runner changed from `before`: the distances follow it at once, and the
+    // questions ask whether they should; "Nein" puts `before` back.
+    void askAboutLapCount(int before);
+    void lapCountAnswered(bool yes);
+    // The question about the lap count no longer applies (saved, another runner, the window closed,
+    // the total typed).
+    void withdrawLapCountQuestion();
     // The lap length the user types; none when cancelled.
     std::optional<float> askLapLength();
     void loadRunner();
@@ -127,7 +141,10 @@ private:
     RundenDatei m_lapFile;
     float m_lapLength = 0;
     int m_mask = -1;
-    int m_savedLaps = 0;
+    int m_savedLaps = 0; // the lap count the distances shown were computed with
+    int m_lapCountQuestion = 0; // the question about a changed lap count standing, 0 when none
+    int m_lapsBeforeQuestion = 0; // what its "Nein" puts back
+    bool m_refocusing = false; // a refused field takes the focus back from the one it went to
     QString m_competition;
     bool m_totalMode = false;
     bool m_open = false;
