@@ -85,7 +85,7 @@ void EventHeaderPage::leaveHeaderField()
     // The focus went to another window (a box, the refusal of "&OK" among them): the field was not
     // left within the editor, and is checked when it is.
     const QWidget* nun = QApplication::focusWidget();
-    if (!nun || nun->window() != window())
+    if (nun && nun->window() != window())
         return;
     const EditResult result = writeHeader();
     // The field is left for a button that checks the header itself: one refusal is enough.
