@@ -401,10 +401,15 @@ QString FehlerlistenSicherung::meldung(const Uebernahme& u)
 
 QString FehlerlistenSicherung::unbestaetigtFrage(qsizetype anzahl, bool bewahrt)
 {
-    return QStringLiteral("Der Server hat %1 gesendete Ergebnisse noch nicht best\u00E4tigt. ").arg(anzahl)
-        + (bewahrt ? QStringLiteral("Sie bleiben gesichert und werden beim n\u00E4chsten \u00D6ffnen der Erfassung "
-                                    "dieser Veranstaltung zum erneuten Senden in die Fehlerliste \u00FCbernommen.")
-                   : QStringLiteral("Nach dem Schlie\u00DFen erfahren Sie nicht mehr, ob sie gespeichert wurden."))
+    const bool eines = anzahl == 1;
+    return (eines ? QStringLiteral("Der Server hat 1 gesendetes Ergebnis noch nicht best\u00E4tigt. ")
+                  : QStringLiteral("Der Server hat %1 gesendete Ergebnisse noch nicht best\u00E4tigt. ").arg(anzahl))
+        + (bewahrt ? (eines ? QStringLiteral("Es bleibt gesichert und wird")
+                            : QStringLiteral("Sie bleiben gesichert und werden"))
+                    + QStringLiteral(" beim n\u00E4chsten \u00D6ffnen der Erfassung dieser Veranstaltung zum erneuten "
+                                     "Senden in die Fehlerliste \u00FCbernommen.")
+                   : QStringLiteral("Nach dem Schlie\u00DFen erfahren Sie nicht mehr, ob ")
+                    + (eines ? QStringLiteral("es gespeichert wurde.") : QStringLiteral("sie gespeichert wurden.")))
         + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?");
 }
 
