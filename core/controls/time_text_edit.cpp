@@ -224,6 +224,19 @@ void TimeTextEdit::setTimeText(const QString& text)
     setText(ergebnis);
 }
 
+bool TimeTextEdit::showTime(const QString& text, const QString& widerMask)
+{
+    setTimeText(text);
+    if (!isTimeMask())
+        return false;
+    const std::optional<QString> shown = validatedText();
+    if (shown && StrToLaufzeit(*shown) == StrToLaufzeit(text))
+        return false;
+    setTimeMask(widerMask);
+    setTimeText(text);
+    return true;
+}
+
 QString TimeTextEdit::placesText() const
 {
     if (m_pattern.isEmpty())

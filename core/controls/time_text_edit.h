@@ -48,6 +48,11 @@ public:
     // Shows a time text laid out in the mask: "12:34,5" in "!0:00:00,0;1;_" shows "0:12:34,5".
     // A text the mask cannot take (unreadable, more hours than places) clears the field.
     void setTimeText(const QString& text);
+    // Shows a stored time in the field's own mask, so that a time typed over it from its start is
+    // the time typed: "01:49:30,0" shows as "1:49:30,0" in "!0:00:00,0". Only a time the mask
+    // cannot show whole (more hours than it has places, a finer fraction) makes the field take
+    // `widerMask` first. True when the field took it.
+    bool showTime(const QString& text, const QString& widerMask);
 
     // The text when the field is valid (`error()` is NoError): every place filled, an optional
     // place left blank written as "0"; nothing otherwise.

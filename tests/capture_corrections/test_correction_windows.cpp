@@ -10,6 +10,7 @@
 #include "capture/ui/time_reader_window.h"
 #include "capture/ui/timing_grid_model.h"
 #include "core/controls/notice_list.h"
+#include "core/controls/time_text_edit.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
 #include "tests/capture_corrections/server_process_event.h"
@@ -77,6 +78,30 @@ protected:
         f.load();
         return f.records();
     }
+    // The timing window opened anew over a results file that holds runner 124 of "10K" with this
+    // split and finish (0: none).
+    bool timingWindowOver124(qint64 split, qint64 finish)
+    {
+        delete timing.data();
+        TZwischenZeiten stored;
+        stored.Startnr = 124;
+        stored.Disziplin = "10K";
+        stored.Charakter = 1;
+        stored.MaxZwischenZeiten = 1;
+        stored.ZwischenZeiten = 2;
+        stored.LaufZeit[0] = timingrecords::millisecondsToDays(split);
+        stored.LaufZeit[1] = timingrecords::millisecondsToDays(finish);
+        stored.Status = "OK";
+        ResultsFile file(Zeitdateiname(path));
+        if (!file.rewrite({ stored }))
+            return false;
+        timing = new TimeReaderWindow(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+        TimingWindowHooks hooks;
+        setCorrectionHooks(hooks, t.session, *timing);
+        timing->setHooks(hooks);
+        timing->show();
+        return true;
+    }
     template <typename T> static void beimNaechstenDialog(std::function<void(T*)> tun)
     {
         QTimer::singleShot(0, [tun] {
@@ -105,6 +130,15 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
     w->timeEdits().at(1)->setText("0:75:12,3");
     w->save();
     EXPECT_EQ(t.prompter.texts().last(), "Sie haben im Minutenbereich eine ungültige Laufzeit eingegeben.");
+    EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
+    // So is a time typed only in part: it is not read as another time.
+    QTest::keyClick(w->timeEdits().at(1), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->timeEdits().at(1), Qt::Key_Delete);
+    QTest::keyClicks(w->timeEdits().at(1), "051");
+    t.prompter.clear();
+    QTest::mouseClick(w->m_saveButton, Qt::LeftButton);
+    EXPECT_EQ(t.prompter.texts().join(" | ").toStdString(),
+        TimeTextEdit::errorText(TimeTextEdit::Error::Incomplete).toStdString());
     EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
     w->timeEdits().at(1)->setText("0:51:12,3");
     // The staggered start is taken off the typed finish.
@@ -374,22 +408,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
 // number is shown only when the user lets the typed times go ("Nein" keeps them).
 TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
 {
-    delete timing.data();
-    TZwischenZeiten stored;
-    stored.Startnr = 124;
-    stored.Disziplin = "10K";
-    stored.Charakter = 1;
-    stored.MaxZwischenZeiten = 1;
-    stored.ZwischenZeiten = 2;
-    stored.LaufZeit[1] = timingrecords::millisecondsToDays(44 * kMin + 59'000);
-    stored.Status = "OK";
-    ResultsFile file(Zeitdateiname(path));
-    ASSERT_TRUE(file.rewrite({ stored }));
-    timing = new TimeReaderWindow(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
-    TimingWindowHooks hooks;
-    setCorrectionHooks(hooks, t.session, *timing);
-    timing->setHooks(hooks);
-    timing->show();
+    ASSERT_TRUE(timingWindowOver124(0, 44 * kMin + 59'000));
 
     const auto oeffnen = [&]() -> QPointer<TimeCorrectionWindow> {
         timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
@@ -455,39 +474,58 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
     EXPECT_TRUE(k.isNull()) << "closed after the save";
 }
 
-// A finish of ten hours or more (an ultra run, or times of day while the course had no start
-// time yet) opened in "Zeiten korrigieren" and saved unchanged: the field shows the time whole,
-// and the time stored is the time that was there, never a remnant of it.
+// A time of ten hours or more (an ultra run, or times of day while the course had no start time
+// yet) opened in "Zeiten korrigieren": the field shows the time whole, saved unchanged it is the
+// time that was there, never a remnant of it, and a time typed over it from its start is the time
+// typed. The same for a split and for the finish.
 TEST_F(CorrectionWindows, AFinishOfTenHoursSavedUnchangedStaysTheSame)
 {
-    delete timing.data();
-    TZwischenZeiten stored;
-    stored.Startnr = 124;
-    stored.Disziplin = "10K";
-    stored.Charakter = 1;
-    stored.MaxZwischenZeiten = 1;
-    stored.ZwischenZeiten = 2;
     const qint64 zehnUhrDrei = 10 * 60 * kMin + 3 * kMin + 30'000;
-    stored.LaufZeit[1] = timingrecords::millisecondsToDays(zehnUhrDrei);
-    stored.Status = "OK";
-    ResultsFile file(Zeitdateiname(path));
-    ASSERT_TRUE(file.rewrite({ stored }));
-    timing = new TimeReaderWindow(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
-    TimingWindowHooks hooks;
-    setCorrectionHooks(hooks, t.session, *timing);
-    timing->setHooks(hooks);
-    timing->show();
-    timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
-    QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
-    QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
-    ASSERT_FALSE(k.isNull());
-    ASSERT_EQ(k->timeEdits().size(), 2);
-    EXPECT_EQ(k->timeEdits().at(1)->text().toStdString(), "10:03:30,0");
-    t.prompter.script({ MsgResult::No, MsgResult::No });
-    QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
-    const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
-    ASSERT_EQ(recs.size(), 1);
-    EXPECT_EQ(ms(recs.first().LaufZeit[1]), zehnUhrDrei);
+    const qint64 zehnUhrEinundvierzig = 10 * 60 * kMin + 41 * kMin + 12'300;
+    const struct {
+        const char* name;
+        qint64 split, finish; // as stored
+        const char *splitShown, *finishShown;
+        int typedSlot; // -1: saved unchanged
+        const char* typed;
+        qint64 splitSaved, finishSaved;
+    } cases[] = {
+        { "a finish saved unchanged", 0, zehnUhrDrei, "0:00:00,0", "10:03:30,0", -1, "", 0, zehnUhrDrei },
+        { "a split and a finish saved unchanged", zehnUhrDrei, zehnUhrEinundvierzig, "10:03:30,0", "10:41:12,3", -1, "",
+            zehnUhrDrei, zehnUhrEinundvierzig },
+        { "a finish typed over", 0, zehnUhrDrei, "0:00:00,0", "10:03:30,0", 1, "1104123", 0,
+            11 * 60 * kMin + 4 * kMin + 12'300 },
+        { "a split typed over", zehnUhrDrei, zehnUhrEinundvierzig, "10:03:30,0", "10:41:12,3", 0, "0958000",
+            9 * 60 * kMin + 58 * kMin, zehnUhrEinundvierzig },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(timingWindowOver124(c.split, c.finish));
+        timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
+        QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
+        QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
+        ASSERT_FALSE(k.isNull());
+        ASSERT_EQ(k->timeEdits().size(), 2);
+        EXPECT_EQ(k->timeEdits().at(0)->text().toStdString(), c.splitShown);
+        EXPECT_EQ(k->timeEdits().at(1)->text().toStdString(), c.finishShown);
+        if (c.typedSlot >= 0) {
+            k->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+            QLineEdit* feld = k->timeEdits().at(c.typedSlot);
+            QTest::mouseClick(feld, Qt::LeftButton);
+            QTest::keyClick(feld, Qt::Key_Home);
+            QTest::keyClicks(feld, c.typed);
+        }
+        t.prompter.clear();
+        t.prompter.script({ MsgResult::No, MsgResult::No });
+        QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
+        const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
+        ASSERT_EQ(recs.size(), 1);
+        EXPECT_EQ(ms(recs.first().LaufZeit[0]), c.splitSaved);
+        EXPECT_EQ(ms(recs.first().LaufZeit[1]), c.finishSaved);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(k.isNull()) << "closed after the save";
+    }
 }
 
 // Times typed in "Zeiten korrigieren" and not saved go on no way out unasked: Escape, the title
@@ -495,22 +533,7 @@ TEST_F(CorrectionWindows, AFinishOfTenHoursSavedUnchangedStaysTheSame)
 // "Ja" closes it and nothing is stored.
 TEST_F(CorrectionWindows, TypedTimesAreAskedAboutOnEveryWayOut)
 {
-    delete timing.data();
-    TZwischenZeiten stored;
-    stored.Startnr = 124;
-    stored.Disziplin = "10K";
-    stored.Charakter = 1;
-    stored.MaxZwischenZeiten = 1;
-    stored.ZwischenZeiten = 2;
-    stored.LaufZeit[1] = timingrecords::millisecondsToDays(44 * kMin + 59'000);
-    stored.Status = "OK";
-    ResultsFile file(Zeitdateiname(path));
-    ASSERT_TRUE(file.rewrite({ stored }));
-    timing = new TimeReaderWindow(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
-    TimingWindowHooks hooks;
-    setCorrectionHooks(hooks, t.session, *timing);
-    timing->setHooks(hooks);
-    timing->show();
+    ASSERT_TRUE(timingWindowOver124(0, 44 * kMin + 59'000));
     timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
     QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
     QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();

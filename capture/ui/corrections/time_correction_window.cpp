@@ -1,8 +1,10 @@
 #include "capture/ui/corrections/time_correction_window.h"
 
 #include "capture/ui/time_reader_window.h"
+#include "capture/ui/timelists/time_entry_checks.h"
 #include "capture/ui/timing_grid_model.h"
 #include "core/controls/named.h"
+#include "core/controls/time_text_edit.h"
 #include "core/event_document.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -122,7 +124,7 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
     // Times typed and not saved are not thrown away unasked: Escape, the title bar, the timing
     // window, the event or the program closing.
     keepTypedInputOnEscape(
-        this, m_session.prompter(), [this] { return m_runner && readTimes() != m_shownTimes; }, [this] { reject(); });
+        this, m_session.prompter(), [this] { return timesTyped(); }, [this] { reject(); });
 
     // Adding runners starts empty; a correction shows its runner at once.
     if (startnummer < 1) {
@@ -148,7 +150,7 @@ void TimeCorrectionWindow::startNumberFinished()
     const QString nummer = m_startNumberEdit->text().trimmed();
     if (nummer == m_shownNumber)
         return;
-    if (m_runner && readTimes() != m_shownTimes
+    if (timesTyped()
         && !m_session.prompter().confirm(
             QStringLiteral("Die geänderten Zeiten der Startnummer %1 sind noch nicht gespeichert.\r\nMöchten Sie sie "
                            "verwerfen und die Startnummer %2 anzeigen?")
@@ -177,7 +179,7 @@ void TimeCorrectionWindow::showRunner()
     m_seriesButton->setEnabled(false);
     const QString text = m_startNumberEdit->text().trimmed();
     m_shownNumber = text;
-    m_shownTimes.clear();
+    m_shownTexts.clear();
     if (text.isEmpty() || !m_timing) {
         for (QLabel* l : { m_nameLabel, m_clubLabel, m_ageClassLabel, m_courseLabel })
             l->clear();
@@ -215,11 +217,10 @@ void TimeCorrectionWindow::showRunner()
     m_timesBox = new QWidget;
     auto* form = new QFormLayout(m_timesBox);
     for (int k = 1; k <= m_runner->zielSlot(); ++k) {
-        auto* edit = new QLineEdit(m_timesBox);
-        edit->setObjectName(QStringLiteral("Zeit%1").arg(100 + k));
+        auto* edit = new TimeTextEdit(QStringLiteral("Zeit%1").arg(100 + k), m_timesBox);
         if (maske)
-            edit->setInputMask(QString(maske->stundenBreite, u'9') + QStringLiteral(":99:99,")
-                + (maske->hundertstel ? QStringLiteral("99") : QStringLiteral("9")) + QStringLiteral(";_"));
+            edit->setTimeMask(TimeTextEdit::standardMask(maske->stundenBreite, maske->hundertstel ? 2 : 1));
+        connectTimeFieldChecks(edit, m_session.prompter());
         if (k == m_runner->zielSlot())
             edit->setStyleSheet(QStringLiteral("background-color: #FFFFE1"));
         form->addRow(slotBeschriftung(*m_runner, k), edit);
@@ -229,7 +230,7 @@ void TimeCorrectionWindow::showRunner()
     for (int k = 1; k <= m_runner->zielSlot(); ++k)
         gespeichert << slotMillisekunden(m_runner->datensatz.LaufZeit[static_cast<std::size_t>(k - 1)]);
     showTimes(gespeichert);
-    m_shownTimes = readTimes();
+    m_shownTexts = shownTexts();
     m_timesScroll->setWidget(m_timesBox);
     if (!m_edits.isEmpty())
         m_edits.first()->setFocus();
@@ -239,20 +240,31 @@ void TimeCorrectionWindow::showRunner()
 QList<Laufzeit> TimeCorrectionWindow::readTimes() const
 {
     QList<Laufzeit> zeiten;
-    for (const QLineEdit* e : m_edits)
-        zeiten << timeFromText(e->text());
+    for (const TimeTextEdit* e : m_edits) {
+        const std::optional<QString> text = e->isBlank() ? std::nullopt : e->validatedText();
+        zeiten << (text ? StrToLaufzeit(*text).value_or(0) : 0);
+    }
     return zeiten;
 }
 
+QStringList TimeCorrectionWindow::shownTexts() const
+{
+    QStringList texte;
+    for (const TimeTextEdit* e : m_edits)
+        texte << e->displayText();
+    return texte;
+}
+
+bool TimeCorrectionWindow::timesTyped() const { return m_runner && shownTexts() != m_shownTexts; }
+
 void TimeCorrectionWindow::showTimes(const QList<Laufzeit>& times)
 {
-    for (qsizetype i = 0; i < m_edits.size() && i < times.size(); ++i) {
-        QString text = LaufzeitFormatieren(times.at(i), resolution());
-        // One hour digit in the masks of capture masks 0 and 1.
-        if (m_edits.at(i)->inputMask().startsWith(QStringLiteral("9:")) && text.startsWith(u'0'))
-            text.remove(0, 1);
-        m_edits.at(i)->setText(text);
-    }
+    // Each time in its edit's own mask (one hour digit for capture masks 0 and 1), so that a time
+    // typed over it from its start is the time typed; a time of ten hours or more, which that mask
+    // cannot hold, gets two hour digits.
+    const QString zweiStunden = TimeTextEdit::standardMask(2, resolution() == Zeitaufloesung::Hundertstel ? 2 : 1);
+    for (qsizetype i = 0; i < m_edits.size() && i < times.size(); ++i)
+        m_edits.at(i)->showTime(LaufzeitFormatieren(times.at(i), resolution()), zweiStunden);
 }
 
 void TimeCorrectionWindow::searchParticipant()
@@ -268,17 +280,9 @@ void TimeCorrectionWindow::searchParticipant()
 
 QString TimeCorrectionWindow::invalidTimeNotice() const
 {
-    for (const QLineEdit* e : m_edits) {
-        QString t = e->text();
-        t.replace(u'_', u'0');
-        if (t.trimmed().isEmpty() || StrToLaufzeit(t))
-            continue;
-        // Read from the right: seconds, then minutes.
-        const QStringList teile = t.section(u',', 0, 0).split(u':');
-        if (teile.size() >= 1 && teile.last().toInt() >= 60)
-            return QStringLiteral("Sie haben im Sekundenbereich eine ungültige Laufzeit eingegeben.");
-        return QStringLiteral("Sie haben im Minutenbereich eine ungültige Laufzeit eingegeben.");
-    }
+    for (const TimeTextEdit* e : m_edits)
+        if (!e->isBlank() && e->error() != TimeTextEdit::Error::NoError)
+            return TimeTextEdit::errorText(e->error());
     return {};
 }
 
@@ -326,7 +330,7 @@ void TimeCorrectionWindow::save()
     if (g.neu)
         m_timing->setStatusText(1, QStringLiteral("  %1 Teilnehmer eingelesen").arg(zeiten.count()));
     if (m_closeAfterSave) {
-        m_shownTimes = readTimes(); // saved: nothing typed is left to ask about
+        m_shownTexts = shownTexts(); // saved: nothing typed is left to ask about
         close();
         return;
     }

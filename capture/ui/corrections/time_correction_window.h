@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/corrections/time_correction.h"
+#include "core/controls/time_text_edit.h"
 
 #include <QDialog>
 #include <QList>
@@ -45,7 +46,7 @@ public:
     void closeSeriesPanel();
     const std::optional<KorrekturLaeufer>& runner() const { return m_runner; }
     // The slot edits (n + 1, the finish last).
-    const QList<QLineEdit*>& timeEdits() const { return m_edits; }
+    const QList<TimeTextEdit*>& timeEdits() const { return m_edits; }
 
     QGroupBox* m_runnerGroup = nullptr; // " Läufer "
     QLineEdit* m_startNumberEdit = nullptr;
@@ -70,9 +71,13 @@ private:
     // The start number's field was left or confirmed: shows the runner when the number changed,
     // asking first when typed times would be lost.
     void startNumberFinished();
+    // The slot times, 0 for an empty edit (and for one that does not read, which saving refuses).
     QList<Laufzeit> readTimes() const;
-    // The German notice for an edit whose minutes or seconds are 60 or more; empty when all read.
+    // The German notice for an edit that does not hold a whole time; empty when all read.
     QString invalidTimeNotice() const;
+    // The edits as they stand, unfilled places included: what was typed since the runner was shown.
+    QStringList shownTexts() const;
+    bool timesTyped() const;
     void showTimes(const QList<Laufzeit>& times);
     void resetSeriesPanel();
     void applySeriesCorrection(bool subtract);
@@ -84,10 +89,10 @@ private:
     bool m_closeAfterSave = false;
     std::optional<KorrekturLaeufer> m_runner;
     TZwischenZeiten m_unchanged;
-    QList<QLineEdit*> m_edits;
+    QList<TimeTextEdit*> m_edits;
     QWidget* m_timesBox = nullptr;
     QString m_shownNumber; // the start number whose runner the window shows
-    QList<Laufzeit> m_shownTimes; // the times as shown, before anything was typed
+    QStringList m_shownTexts; // the edits as shown, before anything was typed
 };
 
 } // namespace velocan

@@ -11,7 +11,6 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "core/time_text.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
@@ -378,21 +377,10 @@ void ManualEntryWindow::applyEditMask()
 
 void ManualEntryWindow::showStoredResult(const QString& leistung)
 {
-    // The field keeps its own mask and shows the stored result laid out in it, so that a time
-    // typed over it from its start is the time typed: 01:49:30,0 shows as 1:49:30,0 in
-    // "!0:00:00,0". Only a result that mask cannot show whole (more hours than it has places, a
-    // finer fraction) gets a mask made from the result.
-    const QString gezeigt = shownResult(leistung, wholeSecondsOnly());
-    m_resultEdit->setTimeText(gezeigt);
-    if (!m_resultEdit->isTimeMask())
-        return;
-    const std::optional<QString> imFeld = m_resultEdit->validatedText();
-    if (imFeld && StrToLaufzeit(*imFeld) == StrToLaufzeit(gezeigt))
-        return;
+    // The field keeps its own mask; only a result it cannot show whole gets a mask made from the
+    // result.
     const Maske m = maskFromResult(leistung, m_participant->erfassungsmaske, wholeSecondsOnly());
-    m_resultEdit->setTimeMask(m.mask);
-    m_resultEdit->setTimeText(gezeigt);
-    if (!m.unit.isEmpty())
+    if (m_resultEdit->showTime(shownResult(leistung, wholeSecondsOnly()), m.mask) && !m.unit.isEmpty())
         m_unitLabel->setText(m.unit);
 }
 
