@@ -479,6 +479,39 @@ TEST_F(Fenster, QuickPrintPrintsOnNumberEnterEnterAndTakesTheNextNumberAtOnce)
     w->close();
 }
 
+// The next number typed after a print and "&Drucken" taken by its key at once (Alt+D): the
+// certificate printed is the one of the number standing in the field, never the runner printed
+// before; a number without a result prints nothing.
+TEST_F(Fenster, QuickPrintAltDAfterTheNextNumberNeverPrintsTheRunnerBefore)
+{
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+    vorbereiten(*w);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->m_layoutFileAction->trigger();
+    test::typeAtFocus("1\n\n");
+    ASSERT_EQ(w->printedCertificates(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+
+    test::typeAtFocus("3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    // The button's click follows its shortcut, when the button comes up again.
+    warten([&] { return !w->m_printButton->isDown(); });
+    const QString zweite = alleTexte(dir.filePath("druck_002.pdf"));
+    EXPECT_FALSE(zweite.contains("Hans")) << zweite.toStdString();
+    EXPECT_TRUE(w->printedCertificates() == 1 || zweite.contains("Klein")) << zweite.toStdString();
+
+    QTest::keyClick(w->m_startNumberEdit, Qt::Key_A, Qt::ControlModifier);
+    test::typeAtFocus("5");
+    const int vorher = w->printedCertificates();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    warten([&] { return !w->m_printButton->isDown(); });
+    EXPECT_EQ(w->printedCertificates(), vorher) << "runner 5 has no result";
+    EXPECT_EQ(w->m_startNumberEdit->text(), "5");
+    w->close();
+}
+
 // A number from the reader whose event file cannot be reloaded: the error is shown after the
 // port's read has returned, not inside it, and nothing prints.
 TEST_F(Fenster, AReloadFailingForANumberReadIsToldAfterThePortsRead)
