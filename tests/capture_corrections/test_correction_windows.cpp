@@ -528,6 +528,49 @@ TEST_F(CorrectionWindows, AFinishOfTenHoursSavedUnchangedStaysTheSame)
     }
 }
 
+// A finish being typed anew (cleared, its first digits in) when the split is shifted by the series
+// correction: the digits typed stay in the finish's field, and "Speichern" then never stores the
+// finish as deleted.
+TEST_F(CorrectionWindows, ASeriesCorrectionKeepsAFinishHalfTyped)
+{
+    ASSERT_TRUE(timingWindowOver124(20 * kMin, 44 * kMin + 59'000));
+    timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
+    QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
+    QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
+    ASSERT_FALSE(k.isNull());
+    k->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+    QLineEdit* ende = k->timeEdits().at(1);
+    QTest::mouseClick(ende, Qt::LeftButton);
+    QTest::keyClick(ende, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ende, Qt::Key_Delete);
+    QTest::keyClick(ende, Qt::Key_Home);
+    QTest::keyClicks(ende, "04");
+    const QString halb = ende->displayText();
+    ASSERT_TRUE(halb.startsWith("0:4")) << halb.toStdString();
+
+    QTest::mouseClick(k->m_seriesButton, Qt::LeftButton);
+    ASSERT_TRUE(k->m_seriesPanel->isVisible());
+    k->m_fromTimeBox->setFocus();
+    QTest::keyClick(k->m_fromTimeBox, Qt::Key_Down); // "1"
+    ASSERT_EQ(k->m_fromTimeBox->currentText(), "1");
+    k->m_toTimeBox->setFocus();
+    QTest::keyClick(k->m_toTimeBox, Qt::Key_Down);
+    ASSERT_EQ(k->m_toTimeBox->currentText(), "1");
+    QTest::mouseClick(k->m_differenceEdit, Qt::LeftButton);
+    QTest::keyClick(k->m_differenceEdit, Qt::Key_Home);
+    QTest::keyClicks(k->m_differenceEdit, "0000100");
+    QTest::mouseClick(k->m_addButton, Qt::LeftButton);
+    EXPECT_EQ(k->timeEdits().at(0)->text(), "0:20:10,0");
+    EXPECT_EQ(ende->displayText(), halb);
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::No, MsgResult::No });
+    QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
+    const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(ms(recs.first().LaufZeit[1]), 44 * kMin + 59'000);
+}
+
 // Times typed in "Zeiten korrigieren" and not saved go on no way out unasked: Escape, the title
 // bar and the timing window's close ask, and the safe answer keeps the window with the times;
 // "Ja" closes it and nothing is stored.
