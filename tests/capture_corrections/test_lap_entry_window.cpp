@@ -176,6 +176,22 @@ TEST_F(LapEntryWindowTest, TheChangedLapCountAndARefusalStandBesideTheFields)
     EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
 }
 
+// "Restmetererfassung" keeps no lap record of a runner whose distance it sent: his number typed
+// again and Enter pressed through the fields, as at the line after a slip, never deletes the
+// distance the server holds unasked.
+TEST_F(LapEntryWindowTest, EnterThroughTheRemainingMetreFieldsNeverDeletesASentDistanceUnasked)
+{
+    serve(eventLines(kStundenlauf, kRunners));
+    auto w = open(RundenModus::Restmeter, [](QWidget*) { return QString(); });
+    QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+    typeAtFocus(QStringLiteral("12\n18\t50\t\n"));
+    ASSERT_TRUE(waitForLeistung(12, "7.250")) << leistung(12).toStdString();
+    t.prompter.clear();
+    t.prompter.script({ test::ScriptedPrompter::Escape });
+    typeAtFocus(QStringLiteral("12\n\n\n\n"));
+    EXPECT_FALSE(sockettest::waitUntil([&] { return leistung(12) != "7.250"; }, 2000)) << leistung(12).toStdString();
+}
+
 // A way out of the window, as the user takes it.
 struct WayOut {
     const char* name;
