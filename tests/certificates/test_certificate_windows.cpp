@@ -512,6 +512,25 @@ TEST_F(Fenster, QuickPrintAltDAfterTheNextNumberNeverPrintsTheRunnerBefore)
     w->close();
 }
 
+// A number not registered, typed blind as the others: Enter refuses it, and the next number typed
+// at once goes to the number field, so that number, Enter, Enter prints its certificate.
+TEST_F(Fenster, QuickPrintTakesTheNextNumberRightAfterANumberNotFound)
+{
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+    vorbereiten(*w);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->m_layoutFileAction->trigger();
+    test::typeAtFocus("99\n");
+    EXPECT_EQ(w->m_nameLabel->text(), "Startnummer nicht gefunden");
+    test::typeAtFocus("3\n\n");
+    EXPECT_EQ(w->m_startNumberEdit->text(), "3");
+    ASSERT_EQ(w->printedCertificates(), 1);
+    EXPECT_TRUE(alleTexte(dir.filePath("druck_001.pdf")).contains("Klein"));
+    w->close();
+}
+
 // A number from the reader whose event file cannot be reloaded: the error is shown after the
 // port's read has returned, not inside it, and nothing prints.
 TEST_F(Fenster, AReloadFailingForANumberReadIsToldAfterThePortsRead)
