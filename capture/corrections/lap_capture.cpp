@@ -146,7 +146,9 @@ RundenGespeichert rundenSpeichern(Session& session, RundenDatei& datei, RundenMo
     const bool kilometer = kilometerMaske(s.erfassungsmaske);
     QList<TRundenSatz> saetze = datei.saetze();
     const qsizetype index = datei.letzterIndex(s.startnr);
-    if (s.gesamt <= 0 && index >= 0 && !loeschenBestaetigt
+    // A total of 0 sends the deletion of the runner's result, also where the lap file holds no record
+    // of him (the remaining-metre capture writes none): it goes only on the user's word.
+    if (s.gesamt <= 0 && !loeschenBestaetigt
         && !session.prompter().confirm(
             QStringLiteral("Möchten Sie das Ergebnis für die Startnummer %1 wirklich löschen?").arg(s.startnr),
             SafeAnswer::No)) {

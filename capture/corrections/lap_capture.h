@@ -107,7 +107,8 @@ struct RundenGespeichert {
     bool geschrieben = false;
     bool gesendet = false;
 };
-// A total of 0 removes all records of the number, after the question (unless `loeschenBestaetigt`).
+// A total of 0 removes all records of the number and sends the deletion of his result, after the
+// question (unless `loeschenBestaetigt`), whether or not the lap file holds a record of him.
 // What becomes of the result at the server is told through `zeigen` (the entry window shows it in
 // itself, so that no box takes the keys of the next runner typed), else through the prompter.
 RundenGespeichert rundenSpeichern(Session& session, RundenDatei& datei, RundenModus modus, const RundenSpeichern& s,

@@ -377,6 +377,7 @@ bool QuickPrintWindow::findRunner()
     using E = certificates::Schnellsuche::Ergebnis;
     m_memberGrid->setRowCount(0);
     m_hit = {};
+    m_hitNumber.clear();
     if (m_session.state().ErgebnisseVorhanden) {
         // New results are in the file: the lines read before would print an old result.
         const Status geladen = m_session.document().TeilnehmerLaden();
@@ -446,6 +447,7 @@ bool QuickPrintWindow::findRunner()
         break;
     }
     m_hit = s;
+    m_hitNumber = m_startNumberEdit->text();
     showHit(s);
     m_session.sound().playNotice();
     return true;
@@ -476,7 +478,9 @@ void QuickPrintWindow::leaveStartNumber()
         return;
     if (!findRunner()) {
         m_startNumberEdit->clear();
-        m_searchButton->setFocus();
+        // Left by Enter, the field keeps the focus: the next number typed at once goes into it.
+        if (!m_startNumberEdit->hasFocus())
+            m_searchButton->setFocus();
         return;
     }
     if (printsCertificates() && !m_layoutFile.isEmpty()) {
@@ -506,7 +510,13 @@ void QuickPrintWindow::reloadParticipants()
 
 void QuickPrintWindow::print()
 {
-    if (!printsCertificates() || m_layoutFile.isEmpty() || m_hit.zeilen.isEmpty() || m_certificatePrinter->isPrinting())
+    if (!printsCertificates() || m_layoutFile.isEmpty() || m_certificatePrinter->isPrinting())
+        return;
+    // The certificate of the number in the field: one typed since the last search ("&Drucken" taken
+    // by its key at once) is looked up first, so that the runner shown before is never printed.
+    if (m_startNumberEdit->text() != m_hitNumber && !findRunner())
+        return;
+    if (m_hit.zeilen.isEmpty())
         return;
     if (m_pdfPath.isEmpty() && m_printer->printerName().isEmpty()) {
         m_session.prompter().error(QStringLiteral("Es ist kein Drucker ausgewählt. Bitte wählen Sie unter "

@@ -115,6 +115,7 @@ private:
     QString m_layoutFile;
     certificates::ZeitListeStand m_times;
     certificates::Schnellsuche m_hit;
+    QString m_hitNumber; // the number text m_hit was found for
     // The printer chosen under "&Druckerauswahl": its settings only. Every print gets a printer of
     // its own, so a failed or aborted job leaves nothing behind for the next one.
     std::unique_ptr<QPrinter> m_printer;
