@@ -102,6 +102,18 @@ protected:
         timing->show();
         return true;
     }
+    // "Zeiten korrigieren" for 124, opened with the timing window's button and active.
+    QPointer<TimeCorrectionWindow> correctionOf124()
+    {
+        timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
+        QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
+        QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
+        if (k) {
+            k->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(k));
+        }
+        return k;
+    }
     template <typename T> static void beimNaechstenDialog(std::function<void(T*)> tun)
     {
         QTimer::singleShot(0, [tun] {
@@ -410,16 +422,6 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
 {
     ASSERT_TRUE(timingWindowOver124(0, 44 * kMin + 59'000));
 
-    const auto oeffnen = [&]() -> QPointer<TimeCorrectionWindow> {
-        timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
-        QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
-        QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
-        if (k) {
-            k->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(k));
-        }
-        return k;
-    };
     const auto endzeitTippen = [](TimeCorrectionWindow* k, const char* ziffern) {
         QLineEdit* ende = k->timeEdits().at(1);
         QTest::mouseClick(ende, Qt::LeftButton);
@@ -431,7 +433,7 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
     };
 
     // Another number typed over typed times asks first; "Nein" keeps runner and times.
-    QPointer<TimeCorrectionWindow> k = oeffnen();
+    QPointer<TimeCorrectionWindow> k = correctionOf124();
     ASSERT_FALSE(k.isNull());
     ASSERT_EQ(k->timeEdits().size(), 2);
     EXPECT_EQ(k->timeEdits().at(1)->text(), "0:44:59,0");
@@ -452,7 +454,7 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
 
     // Type, Tab, "Speichern", "Nein" to the staggered start: the typed time is stored. Escape
     // with the series correction open on the way closes only the series correction.
-    k = oeffnen();
+    k = correctionOf124();
     ASSERT_FALSE(k.isNull());
     endzeitTippen(k, "039090");
     QTest::mouseClick(k->m_seriesButton, Qt::LeftButton);
@@ -528,47 +530,68 @@ TEST_F(CorrectionWindows, AFinishOfTenHoursSavedUnchangedStaysTheSame)
     }
 }
 
-// A finish being typed anew (cleared, its first digits in) when the split is shifted by the series
-// correction: the digits typed stay in the finish's field, and "Speichern" then never stores the
-// finish as deleted.
+// A finish being typed anew (cleared, its first digits in) when the series correction runs: shifting
+// only the split leaves the digits typed in the finish's field; a range holding the finish is refused
+// with a notice, both fields as they were. "Speichern" then never stores the finish as deleted.
 TEST_F(CorrectionWindows, ASeriesCorrectionKeepsAFinishHalfTyped)
 {
-    ASSERT_TRUE(timingWindowOver124(20 * kMin, 44 * kMin + 59'000));
-    timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
-    QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
-    QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
-    ASSERT_FALSE(k.isNull());
-    k->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
-    QLineEdit* ende = k->timeEdits().at(1);
-    QTest::mouseClick(ende, Qt::LeftButton);
-    QTest::keyClick(ende, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(ende, Qt::Key_Delete);
-    QTest::keyClick(ende, Qt::Key_Home);
-    QTest::keyClicks(ende, "04");
-    const QString halb = ende->displayText();
-    ASSERT_TRUE(halb.startsWith("0:4")) << halb.toStdString();
+    const struct {
+        const char* name;
+        const char* bis; // the last slot to shift
+        const char* splitAfter;
+        const char* notice; // part of the refusal; empty when the shift is done
+    } cases[] = {
+        { "only the split", "1", "0:20:10,0", "" },
+        { "split and finish", "E", "0:20:00,0", "Die <b>Endzeit</b> ist nicht vollständig" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(timingWindowOver124(20 * kMin, 44 * kMin + 59'000));
+        QPointer<TimeCorrectionWindow> k = correctionOf124();
+        ASSERT_FALSE(k.isNull());
+        QLineEdit* ende = k->timeEdits().at(1);
+        QTest::mouseClick(ende, Qt::LeftButton);
+        QTest::keyClick(ende, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ende, Qt::Key_Delete);
+        QTest::keyClick(ende, Qt::Key_Home);
+        QTest::keyClicks(ende, "04");
+        const QString halb = ende->displayText();
+        ASSERT_TRUE(halb.startsWith("0:4")) << halb.toStdString();
 
-    QTest::mouseClick(k->m_seriesButton, Qt::LeftButton);
-    ASSERT_TRUE(k->m_seriesPanel->isVisible());
-    k->m_fromTimeBox->setFocus();
-    QTest::keyClick(k->m_fromTimeBox, Qt::Key_Down); // "1"
-    ASSERT_EQ(k->m_fromTimeBox->currentText(), "1");
-    k->m_toTimeBox->setFocus();
-    QTest::keyClick(k->m_toTimeBox, Qt::Key_Down);
-    ASSERT_EQ(k->m_toTimeBox->currentText(), "1");
-    QTest::mouseClick(k->m_differenceEdit, Qt::LeftButton);
-    QTest::keyClick(k->m_differenceEdit, Qt::Key_Home);
-    QTest::keyClicks(k->m_differenceEdit, "0000100");
-    QTest::mouseClick(k->m_addButton, Qt::LeftButton);
-    EXPECT_EQ(k->timeEdits().at(0)->text(), "0:20:10,0");
-    EXPECT_EQ(ende->displayText(), halb);
-    t.prompter.clear();
-    t.prompter.script({ MsgResult::No, MsgResult::No });
-    QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
-    const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
-    ASSERT_EQ(recs.size(), 1);
-    EXPECT_EQ(ms(recs.first().LaufZeit[1]), 44 * kMin + 59'000);
+        QTest::mouseClick(k->m_seriesButton, Qt::LeftButton);
+        ASSERT_TRUE(k->m_seriesPanel->isVisible());
+        k->m_fromTimeBox->setFocus();
+        QTest::keyClick(k->m_fromTimeBox, Qt::Key_Down); // "1"
+        ASSERT_EQ(k->m_fromTimeBox->currentText(), "1");
+        k->m_toTimeBox->setFocus();
+        while (k->m_toTimeBox->currentText() != c.bis && k->m_toTimeBox->currentIndex() < k->m_toTimeBox->count() - 1)
+            QTest::keyClick(k->m_toTimeBox, Qt::Key_Down);
+        ASSERT_EQ(k->m_toTimeBox->currentText(), c.bis);
+        QTest::mouseClick(k->m_differenceEdit, Qt::LeftButton);
+        QTest::keyClick(k->m_differenceEdit, Qt::Key_Home);
+        QTest::keyClicks(k->m_differenceEdit, "0000100");
+        t.prompter.clear();
+        QTest::mouseClick(k->m_addButton, Qt::LeftButton);
+        EXPECT_EQ(k->timeEdits().at(0)->text(), c.splitAfter);
+        EXPECT_EQ(ende->displayText(), halb);
+        if (*c.notice) {
+            ASSERT_EQ(t.prompter.notices().size(), 1);
+            EXPECT_TRUE(t.prompter.notices().first().contains(QString::fromUtf8(c.notice)))
+                << t.prompter.notices().first().toStdString();
+            QTest::mouseClick(k->m_closePanelButton, Qt::LeftButton);
+        } else {
+            EXPECT_TRUE(t.prompter.notices().isEmpty()) << t.prompter.notices().join(" | ").toStdString();
+        }
+        EXPECT_EQ(ende->displayText(), halb);
+        t.prompter.clear();
+        t.prompter.script({ MsgResult::No, MsgResult::No });
+        QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
+        EXPECT_FALSE(t.prompter.texts().isEmpty()) << "the half-typed finish is refused";
+        const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
+        ASSERT_EQ(recs.size(), 1);
+        EXPECT_EQ(ms(recs.first().LaufZeit[0]), 20 * kMin);
+        EXPECT_EQ(ms(recs.first().LaufZeit[1]), 44 * kMin + 59'000);
+    }
 }
 
 // Times typed in "Zeiten korrigieren" and not saved go on no way out unasked: Escape, the title
@@ -577,12 +600,8 @@ TEST_F(CorrectionWindows, ASeriesCorrectionKeepsAFinishHalfTyped)
 TEST_F(CorrectionWindows, TypedTimesAreAskedAboutOnEveryWayOut)
 {
     ASSERT_TRUE(timingWindowOver124(0, 44 * kMin + 59'000));
-    timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
-    QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
-    QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
+    QPointer<TimeCorrectionWindow> k = correctionOf124();
     ASSERT_FALSE(k.isNull());
-    k->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
     // Nothing typed yet: Escape closes at once.
     t.prompter.clear();
     QTest::keyClick(k->timeEdits().at(1), Qt::Key_Escape);

@@ -24,6 +24,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velocan {
 
 namespace {
@@ -227,9 +229,12 @@ void TimeCorrectionWindow::showRunner()
         m_edits.append(edit);
     }
     QList<Laufzeit> gespeichert;
-    for (int k = 1; k <= m_runner->zielSlot(); ++k)
+    QList<int> alle;
+    for (int k = 1; k <= m_runner->zielSlot(); ++k) {
         gespeichert << slotMillisekunden(m_runner->datensatz.LaufZeit[static_cast<std::size_t>(k - 1)]);
-    showTimes(gespeichert);
+        alle << k - 1;
+    }
+    showTimes(gespeichert, alle);
     m_shownTexts = shownTexts();
     m_timesScroll->setWidget(m_timesBox);
     if (!m_edits.isEmpty())
@@ -257,14 +262,15 @@ QStringList TimeCorrectionWindow::shownTexts() const
 
 bool TimeCorrectionWindow::timesTyped() const { return m_runner && shownTexts() != m_shownTexts; }
 
-void TimeCorrectionWindow::showTimes(const QList<Laufzeit>& times)
+void TimeCorrectionWindow::showTimes(const QList<Laufzeit>& times, const QList<int>& felder)
 {
     // Each time in its edit's own mask (one hour digit for capture masks 0 and 1), so that a time
     // typed over it from its start is the time typed; a time of ten hours or more, which that mask
     // cannot hold, gets two hour digits.
     const QString zweiStunden = TimeTextEdit::standardMask(2, resolution() == Zeitaufloesung::Hundertstel ? 2 : 1);
-    for (qsizetype i = 0; i < m_edits.size() && i < times.size(); ++i)
-        m_edits.at(i)->showTime(LaufzeitFormatieren(times.at(i), resolution()), zweiStunden);
+    for (const int i : felder)
+        if (i >= 0 && i < m_edits.size() && i < times.size())
+            m_edits.at(i)->showTime(LaufzeitFormatieren(times.at(i), resolution()), zweiStunden);
 }
 
 void TimeCorrectionWindow::searchParticipant()
@@ -278,12 +284,20 @@ void TimeCorrectionWindow::searchParticipant()
     showRunner();
 }
 
+int TimeCorrectionWindow::unreadSlot(int von, int bis) const
+{
+    for (int k = std::max(von, 1); k <= bis && k <= m_edits.size(); ++k) {
+        const TimeTextEdit* e = m_edits.at(k - 1);
+        if (!e->isBlank() && e->error() != TimeTextEdit::Error::NoError)
+            return k;
+    }
+    return 0;
+}
+
 QString TimeCorrectionWindow::invalidTimeNotice() const
 {
-    for (const TimeTextEdit* e : m_edits)
-        if (!e->isBlank() && e->error() != TimeTextEdit::Error::NoError)
-            return TimeTextEdit::errorText(e->error());
-    return {};
+    const int k = unreadSlot(1, static_cast<int>(m_edits.size()));
+    return k > 0 ? TimeTextEdit::errorText(m_edits.at(k - 1)->error()) : QString();
 }
 
 void TimeCorrectionWindow::save()
@@ -360,13 +374,31 @@ void TimeCorrectionWindow::openSeriesPanel()
 
 void TimeCorrectionWindow::applySeriesCorrection(bool subtrahieren)
 {
-    const SerienKorrektur s = serienKorrektur(*m_runner, readTimes(), m_fromTimeBox->currentIndex(),
-        m_toTimeBox->currentIndex(), timeFromText(m_differenceEdit->text()), subtrahieren, resolution());
+    const int von = m_fromTimeBox->currentIndex();
+    const int bis = m_toTimeBox->currentIndex();
+    // A slot to shift that holds a partly typed (or wrong) time reads as no time: it is not shifted
+    // as if it were one, nor overwritten.
+    if (const int k = unreadSlot(von, bis); k > 0) {
+        m_session.prompter().notice(QStringLiteral("Die <b>%1</b> ist nicht vollständig oder nicht gültig "
+                                                   "eingegeben und kann nicht um die Differenz korrigiert werden."
+                                                   "<br /><br />Bitte vervollständigen oder leeren Sie sie zuerst.")
+                                        .arg(slotName(*m_runner, k)));
+        return;
+    }
+    const QList<Laufzeit> zeiten = readTimes();
+    const SerienKorrektur s = serienKorrektur(
+        *m_runner, zeiten, von, bis, timeFromText(m_differenceEdit->text()), subtrahieren, resolution());
     if (!s.meldung.isEmpty()) {
         m_session.prompter().notice(s.meldung);
         return;
     }
-    showTimes(s.zeiten);
+    // Only the shifted slots are written: every other edit keeps what is typed in it, unfilled
+    // places included.
+    QList<int> verschoben;
+    for (int i = 0; i < zeiten.size() && i < s.zeiten.size(); ++i)
+        if (s.zeiten.at(i) != zeiten.at(i))
+            verschoben << i;
+    showTimes(s.zeiten, verschoben);
     resetSeriesPanel();
 }
 

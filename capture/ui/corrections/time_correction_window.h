@@ -73,12 +73,16 @@ private:
     void startNumberFinished();
     // The slot times, 0 for an empty edit (and for one that does not read, which saving refuses).
     QList<Laufzeit> readTimes() const;
+    // The first slot from `von` to `bis` (1 to n+1) whose edit holds a text that is not a whole time
+    // (partly typed or wrong; a blank edit is no time and reads); 0 when they all read.
+    int unreadSlot(int von, int bis) const;
     // The German notice for an edit that does not hold a whole time; empty when all read.
     QString invalidTimeNotice() const;
     // The edits as they stand, unfilled places included: what was typed since the runner was shown.
     QStringList shownTexts() const;
     bool timesTyped() const;
-    void showTimes(const QList<Laufzeit>& times);
+    // Shows `times` in the edits `felder` (0-based); the others keep what they hold.
+    void showTimes(const QList<Laufzeit>& times, const QList<int>& felder);
     void resetSeriesPanel();
     void applySeriesCorrection(bool subtract);
     Zeitaufloesung resolution() const;
