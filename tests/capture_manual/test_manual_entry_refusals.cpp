@@ -77,6 +77,16 @@ namespace {
             m_s.document().adopt(m_path, lines, {});
             ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
         }
+        // The manual entry, shown, over a server process serving one runner that is stopped
+        // (SIGSTOP) at once; its replies wait 300 ms.
+        void overAStoppedServer(int startnummer, QProcess& server, std::unique_ptr<ManualEntryWindow>& w)
+        {
+            ASSERT_NO_FATAL_FAILURE(serveEvent({ manual::participant(startnummer, "10K", "M30") }, server));
+            w = window(Modus::Manuell);
+            w->setReplyTimeoutMs(300);
+            showActive(*w);
+            ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+        }
         // The station's event file holds 16, the server's does not: the window finds him, the
         // server refuses his time.
         void serveWithoutSixteen(QProcess& server, const std::function<void()>& openWindow)
@@ -443,12 +453,9 @@ namespace {
     TEST_F(ManualEntryRefusalTest, ATimeCorrectedWhileTheServerIsStoppedLeavesNoOlderTimeInTheErrorList)
     {
         QProcess server;
-        ASSERT_NO_FATAL_FAILURE(serveEvent({ manual::participant(8, "10K", "M30") }, server));
-        auto w = window(Modus::Manuell);
-        w->setReplyTimeoutMs(300);
-        showActive(*w);
+        std::unique_ptr<ManualEntryWindow> w;
+        ASSERT_NO_FATAL_FAILURE(overAStoppedServer(8, server, w));
         const pid_t pid = static_cast<pid_t>(server.processId());
-        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
         typeAtPace("8\n0:08:00,0\n");
         ASSERT_TRUE(waitUntil([&] { return filed(*w) == QStringList { "8;00:08:00,0;OK;" }; }))
             << filed(*w).join(u'|').toStdString();
@@ -471,11 +478,8 @@ namespace {
     TEST_F(ManualEntryRefusalTest, OneJaClosesTheWindowWhileATimeWaitsForItsConfirmation)
     {
         QProcess server;
-        ASSERT_NO_FATAL_FAILURE(serveEvent({ manual::participant(17, "10K", "M30") }, server));
-        auto w = window(Modus::Manuell);
-        w->setReplyTimeoutMs(300);
-        showActive(*w);
-        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+        std::unique_ptr<ManualEntryWindow> w;
+        ASSERT_NO_FATAL_FAILURE(overAStoppedServer(17, server, w));
         typeAtPace("17\n0:17:17,0\n");
         ASSERT_EQ(w->unconfirmedResults().size(), 1);
         m_s.prompter.setObserver([](const ScriptedPrompter::Prompt&) { QTest::qWait(800); });

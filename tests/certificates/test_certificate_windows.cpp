@@ -167,6 +167,18 @@ protected:
         w.setFileChoice([this](QWidget*, const QString&) { return layout; });
         w.printToPdf(pdf);
     }
+
+    // The quick print as it stands at the line: shown, active, its layout chosen, the focus in
+    // its number field.
+    void schnelldruckAnDerLinie(QPointer<QuickPrintWindow>& w)
+    {
+        w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+        vorbereiten(*w);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->m_layoutFileAction->trigger();
+    }
 };
 
 } // namespace
@@ -455,12 +467,8 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
 // that the next one typed replaces it, and Ctrl+A selects it as in any field.
 TEST_F(Fenster, QuickPrintPrintsOnNumberEnterEnterAndTakesTheNextNumberAtOnce)
 {
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
-    vorbereiten(*w);
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->m_layoutFileAction->trigger();
+    QPointer<QuickPrintWindow> w;
+    ASSERT_NO_FATAL_FAILURE(schnelldruckAnDerLinie(w));
     test::typeAtFocus("1\n\n");
     EXPECT_EQ(w->printedCertificates(), 1);
     EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
@@ -484,12 +492,8 @@ TEST_F(Fenster, QuickPrintPrintsOnNumberEnterEnterAndTakesTheNextNumberAtOnce)
 // before; a number without a result prints nothing.
 TEST_F(Fenster, QuickPrintAltDAfterTheNextNumberNeverPrintsTheRunnerBefore)
 {
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
-    vorbereiten(*w);
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->m_layoutFileAction->trigger();
+    QPointer<QuickPrintWindow> w;
+    ASSERT_NO_FATAL_FAILURE(schnelldruckAnDerLinie(w));
     test::typeAtFocus("1\n\n");
     ASSERT_EQ(w->printedCertificates(), 1);
     ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
@@ -516,12 +520,8 @@ TEST_F(Fenster, QuickPrintAltDAfterTheNextNumberNeverPrintsTheRunnerBefore)
 // at once goes to the number field, so that number, Enter, Enter prints its certificate.
 TEST_F(Fenster, QuickPrintTakesTheNextNumberRightAfterANumberNotFound)
 {
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
-    vorbereiten(*w);
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->m_layoutFileAction->trigger();
+    QPointer<QuickPrintWindow> w;
+    ASSERT_NO_FATAL_FAILURE(schnelldruckAnDerLinie(w));
     test::typeAtFocus("99\n");
     EXPECT_EQ(w->m_nameLabel->text(), "Startnummer nicht gefunden");
     test::typeAtFocus("3\n\n");
