@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -488,6 +489,61 @@ namespace {
         EXPECT_EQ(m_s.prompter.texts().size(), 1) << m_s.prompter.texts().join(u'|').toStdString();
         EXPECT_FALSE(w->isVisible());
         ::kill(static_cast<pid_t>(server.processId()), SIGCONT);
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
+    // An unknown number's time in "Fehlerliste bearbeiten" is given to 13 and sent while the server
+    // is stopped; the timekeeper closes the list with Escape while it waits ("Ja" to the question
+    // about unsaved input). The server goes on and stores 13's time: the entry sent leaves the list,
+    // which offers it as an unassigned error neither now nor after the window is opened again (it
+    // would be given to a second runner).
+    TEST_F(ManualEntryRefusalTest, AnErrorListClosedWithEscapeWhileSendingLetsGoWhatTheServerStored)
+    {
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        auto w = stopwatchWindow(Modus::TechnischeStoppuhr);
+        w->setReplyTimeoutMs(300);
+        m_clock.advance(5 * 60'000 + 4'900);
+        enterNumber(*w, "777");
+        ASSERT_EQ(filed(*w), QStringList { "777;0:05:04,9;Fehler;" });
+
+        const pid_t pid = static_cast<pid_t>(server.processId());
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        m_s.prompter.clear();
+        m_s.prompter.script({ MsgResult::Yes, MsgResult::Yes, MsgResult::Yes });
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            const QRect zelle = d->m_errorGrid->visualItemRect(d->m_errorGrid->item(0, 0));
+            QTest::mouseClick(d->m_errorGrid->viewport(), Qt::LeftButton, {}, zelle.center());
+            d->m_startNumberEdit->selectAll();
+            QTest::keyClicks(d->m_startNumberEdit, "13");
+            QTest::keyClick(d->m_startNumberEdit, Qt::Key_Return);
+            QTest::mouseClick(d->m_assignButton, Qt::LeftButton);
+            ASSERT_EQ(d->m_errorGrid->item(0, 2)->text(), "OK");
+            QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+            QTest::qWait(200);
+            if (QApplication::activeModalWidget() == d)
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }, 5000)) << "the list stayed open";
+
+        ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        ASSERT_TRUE(waitForResult(13, "00:05:04,9")) << resultInFile(13).toStdString();
+        ASSERT_TRUE(waitUntil([&] { return m_s.session.client().requestsInFlight() == 0; }));
+        waitUntil([] { return false; }, 500);
+        EXPECT_TRUE(filed(*w).isEmpty()) << filed(*w).join(u'|').toStdString();
+        EXPECT_EQ(w->m_errorCountLabel->text().toStdString(), "keine Eintr\u00E4ge");
+
+        m_s.prompter.clear();
+        m_s.prompter.script({ MsgResult::Yes, MsgResult::Yes, MsgResult::Yes });
+        w->close();
+        w.reset();
+        auto again = window(Modus::TechnischeStoppuhr);
+        EXPECT_TRUE(filed(*again).isEmpty()) << filed(*again).join(u'|').toStdString();
         server.kill();
         server.waitForFinished(10000);
     }
