@@ -382,6 +382,7 @@ void ManualErrorListDialog::save()
     }
     // The transfer is the manual-entry window's: what the server confirms after this window has
     // closed still reaches the window's list.
+    m_sentList = m_list;
     m_waiting = true;
     connect(
         m_transfer, &ResultTransfer::listFinished, this,
@@ -396,10 +397,14 @@ void ManualErrorListDialog::save()
 void ManualErrorListDialog::resultSettledLate(const QString& startnummer, const QString& ergebnistext, bool stored)
 {
     const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
-    if (stored)
-        m_list.vomServerGespeichert(startnummer, ergebnistext, aufloesung);
-    else
-        m_list.vomServerAbgelehnt(startnummer, ergebnistext, aufloesung);
+    for (manualentry::Fehlerliste* liste : { &m_list, m_sentList ? &*m_sentList : nullptr }) {
+        if (!liste)
+            continue;
+        if (stored)
+            liste->vomServerGespeichert(startnummer, ergebnistext, aufloesung);
+        else
+            liste->vomServerAbgelehnt(startnummer, ergebnistext, aufloesung);
+    }
     m_row = -1;
     fillGrid();
 }

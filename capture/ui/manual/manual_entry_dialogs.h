@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -87,6 +89,10 @@ public:
 
     // After OK: the window's new list (corrected entries the server did not confirm).
     const manualentry::Fehlerliste& remainingList() const { return m_list; }
+    // Closed otherwise after the list was sent: the list as it went, its entries given to the
+    // runners they were sent for, so that what the server stores later leaves it and nothing sent
+    // is offered again as an error to give to another runner. Empty when nothing was sent.
+    const std::optional<manualentry::Fehlerliste>& sentList() const { return m_sentList; }
     // After OK: what the server did not store of the list, in words; empty when it stored all.
     const QString& outcomeText() const { return m_outcomeText; }
 
@@ -124,6 +130,7 @@ private:
     bool m_waiting = false; // the list sent is on its way
     QString m_outcomeText;
     QList<manualentry::Fehlereintrag> m_sent;
+    std::optional<manualentry::Fehlerliste> m_sentList;
 };
 
 } // namespace velocan

@@ -616,6 +616,8 @@ void ManualEntryWindow::editErrorList()
     m_errorListDialog = nullptr;
     if (result == QDialog::Accepted)
         m_entry->replaceErrorList(dialog.remainingList());
+    else if (dialog.sentList())
+        m_entry->replaceErrorList(*dialog.sentList());
     // What the server did with the list is told here, after the dialog closed.
     if (!dialog.outcomeText().isEmpty())
         tell(dialog.outcomeText());
