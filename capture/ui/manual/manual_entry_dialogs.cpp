@@ -383,6 +383,8 @@ void ManualErrorListDialog::save()
     // The transfer is the manual-entry window's: what the server confirms after this window has
     // closed still reaches the window's list.
     m_sentList = m_list;
+    // What went is kept whichever way the window closes: only what is changed after it is unsaved.
+    m_changed = false;
     m_waiting = true;
     connect(
         m_transfer, &ResultTransfer::listFinished, this,
