@@ -5,6 +5,7 @@
 // to become the workstation of a server part in a process of its own; with the ways a test keys
 // into the window and reads what it says and what the event file holds.
 #include "capture/manual/stopwatch.h"
+#include "capture/ui/manual/manual_entry_dialogs.h"
 #include "capture/ui/manual/manual_entry_window.h"
 #include "core/controls/notice_list.h"
 #include "core/event_lines.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +85,18 @@ protected:
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         ASSERT_EQ(QApplication::focusWidget(), w.m_startNumberEdit);
+    }
+    // In the open "Fehlerliste bearbeiten": its first entry clicked, `startnummer` typed and looked
+    // up with Enter, and "Übernehmen" clicked, as the timekeeper gives a time to a runner.
+    static void giveFirstEntryTo(ManualErrorListDialog& d, const QString& startnummer)
+    {
+        const QRect zelle = d.m_errorGrid->visualItemRect(d.m_errorGrid->item(0, 0));
+        QTest::mouseClick(d.m_errorGrid->viewport(), Qt::LeftButton, {}, zelle.center());
+        d.m_startNumberEdit->selectAll();
+        QTest::keyClicks(d.m_startNumberEdit, startnummer);
+        QTest::keyClick(d.m_startNumberEdit, Qt::Key_Return);
+        ASSERT_TRUE(d.m_assignButton->isEnabled());
+        QTest::mouseClick(d.m_assignButton, Qt::LeftButton);
     }
     // What the window says on its own stands in its notices, never in a box.
     static QStringList notices(const ManualEntryWindow& w) { return w.m_notices->texts(); }

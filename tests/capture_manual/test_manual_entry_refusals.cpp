@@ -515,12 +515,7 @@ namespace {
         QTimer::singleShot(0, [] {
             auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
-            const QRect zelle = d->m_errorGrid->visualItemRect(d->m_errorGrid->item(0, 0));
-            QTest::mouseClick(d->m_errorGrid->viewport(), Qt::LeftButton, {}, zelle.center());
-            d->m_startNumberEdit->selectAll();
-            QTest::keyClicks(d->m_startNumberEdit, "13");
-            QTest::keyClick(d->m_startNumberEdit, Qt::Key_Return);
-            QTest::mouseClick(d->m_assignButton, Qt::LeftButton);
+            ASSERT_NO_FATAL_FAILURE(giveFirstEntryTo(*d, QStringLiteral("13")));
             ASSERT_EQ(d->m_errorGrid->item(0, 2)->text(), "OK");
             QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
