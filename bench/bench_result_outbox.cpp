@@ -44,6 +44,20 @@ struct GeneratedEvent {
     QString path;
     QStringList lines;
     eventlines::Section teilnehmer;
+
+    // The event's list of results holds `journal` in its file, and a new station with its keeper
+    // of the lists is about to open the event.
+    std::unique_ptr<test::TestSession> stationWithKeptList(const QStringList& journal) const
+    {
+        const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(path, lines);
+        if (!capturerecovery::write(capturerecovery::path(programmPfad, path, capturerecovery::kOutbox), v, journal)
+                 .ok())
+            std::abort();
+        auto t = std::make_unique<test::TestSession>();
+        t->state().ProgrammPfad = programmPfad;
+        ResultOutbox::einrichten(t->session);
+        return t;
+    }
 };
 
 void BM_TakeOver(benchmark::State& state)
@@ -62,15 +76,9 @@ void BM_TakeOver(benchmark::State& state)
         if (i % 10 == 0)
             journal << QStringLiteral("+%1;%2;chipErgebnis;0;99:99:99,99;45001;0:44:00,0;").arg(id++).arg(nr);
     }
-    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(event.path, event.lines);
-    const QString datei = capturerecovery::path(event.programmPfad, event.path, capturerecovery::kOutbox);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!capturerecovery::write(datei, v, journal).ok())
-            std::abort();
-        auto t = std::make_unique<test::TestSession>();
-        t->state().ProgrammPfad = event.programmPfad;
-        ResultOutbox::einrichten(t->session);
+        auto t = event.stationWithKeptList(journal);
         state.ResumeTiming();
         t->document().adopt(event.path, event.lines, {});
         const qsizetype kept = ResultOutbox::of(t->session).anzahl();
@@ -142,15 +150,9 @@ void BM_ResendAfterTakeover(benchmark::State& state)
                        .arg(QString::number(id++), nr, jetzt.isEmpty() ? QStringLiteral("99:99:99,99") : jetzt, zeit);
         erwartet.insert(nr.toInt(), zeit);
     }
-    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(event.path, event.lines);
-    const QString datei = capturerecovery::path(event.programmPfad, event.path, capturerecovery::kOutbox);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!capturerecovery::write(datei, v, journal).ok())
-            std::abort();
-        auto t = std::make_unique<test::TestSession>();
-        t->state().ProgrammPfad = event.programmPfad;
-        ResultOutbox::einrichten(t->session);
+        auto t = event.stationWithKeptList(journal);
         QObject owner;
         state.ResumeTiming();
         t->document().adopt(event.path, event.lines, {});

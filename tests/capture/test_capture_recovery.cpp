@@ -69,9 +69,9 @@ protected:
 };
 
 // The workstation's own copy of the race, a copy made by "Speichern unter", a backup opened once:
-// the same name and date at another place, while the original's place still holds the event. What
-// the program folder keeps for the original stays the original's, at its name and without a word,
-// for each kind of file; the original takes it over when it is open again.
+// the same name and date at another place, while the first event file's place still holds the
+// event. What the program folder keeps for the event at that place stays there, at its name and
+// without a word, for each kind of file; the event opened there again takes it over.
 TEST_F(CaptureRecoveryTest, ACopysOpeningLeavesTheOriginalsFilesWhereTheyAre)
 {
     struct Opening {
