@@ -8,7 +8,9 @@
 #include "core/windows1252.h"
 #include "tests/capture/outbox_fixture.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QSysInfo>
 
 using namespace velocan;
 
@@ -58,6 +60,30 @@ protected:
         for (const ResultOutbox::Eintrag& e : outbox.eintraege())
             v << QStringLiteral("%1 %2").arg(e.startnummer).arg(e.wert());
         return v;
+    }
+    // The lock file beside a kept file.
+    static QString lockOf(const QString& kept)
+    {
+        const QFileInfo info(kept);
+        return info.dir().filePath(QStringLiteral("~Sperre_%1.lck").arg(info.completeBaseName().mid(1)));
+    }
+    // A list file of the event keeping these values (taken at `erfasst`, days).
+    void keptList(const QString& file, const QString& event, const QList<std::tuple<int, QString, double>>& values,
+        const QString& datum = kDatum)
+    {
+        QStringList journal;
+        int id = 0;
+        for (const auto& [nr, zeit, erfasst] : values)
+            journal << QStringLiteral("+%1;%2;chipErgebnis;0;99:99:99,99;%3;%4;")
+                           .arg(++id)
+                           .arg(nr)
+                           .arg(QString::number(erfasst, 'g', 17), zeit);
+        ASSERT_TRUE(
+            capturerecovery::write(file, capturerecovery::Veranstaltung::aus(event, lines(datum)), journal).ok());
+    }
+    QStringList locks() const
+    {
+        return QDir(programFolder).entryList({ "~Sperre_*" }, QDir::Files | QDir::Hidden, QDir::Name);
     }
     // Answers "Ja" to the questions that name this text, Escape to all others.
     static ProgramRun::Responder ja(const QString& text)
@@ -132,10 +158,10 @@ TEST_F(CaptureRecoveryTest, ACopysOpeningLeavesTheOriginalsFilesWhereTheyAre)
     }
 }
 
-// A stick that comes up under two drive names: the event's place alternates. What one day kept at
-// the other place is offered with both places named ("Nein" leaves it where it is, to be offered
-// again), and taken over without a question when the event is at that place again. Nothing is set
-// aside, no file piles up, and every value reaches the event.
+// A stick that comes up under two drive names: the event's place alternates, and the other place
+// is out of reach meanwhile. What one day kept at the other place is named as out of reach, never
+// asked about or taken here, and taken over without a question when the event is at that place
+// again. Nothing is set aside, no file piles up, and every value reaches the event.
 TEST_F(CaptureRecoveryTest, AnEventWhosePlaceAlternatesKeepsWhatEachPlaceKept)
 {
     const QString e = eventAt("E");
@@ -147,13 +173,14 @@ TEST_F(CaptureRecoveryTest, AnEventWhosePlaceAlternatesKeepsWhatEachPlaceKept)
 
     moveTo(e, f);
     {
-        ProgramRun run(programFolder, f, lines());
+        ProgramRun run(programFolder, f, lines(), ja("Startnummer 7"));
         const QString said = run.prompts().join(u'|');
-        EXPECT_TRUE(said.contains(QStringLiteral("„Silvesterlauf“ vom 31.12.2024 (%1)").arg(e))) << qPrintable(said);
-        EXPECT_TRUE(said.contains(QStringLiteral("neuen Ort, „Silvesterlauf“ vom 31.12.2024 (%1)").arg(f)))
+        EXPECT_TRUE(said.contains(QStringLiteral("Veranstaltung „Silvesterlauf“ vom 31.12.2024 (%1). Dieser Ort ist "
+                                                 "jetzt nicht erreichbar")
+                                      .arg(e)))
             << qPrintable(said);
         EXPECT_TRUE(said.contains("Startnummer 7: 00:39:00,0")) << qPrintable(said);
-        EXPECT_EQ(run.outbox().anzahl(), 0) << "Escape takes nothing";
+        EXPECT_EQ(run.outbox().anzahl(), 0) << "nothing taken on a guess";
         run.link.connected = false;
         run.outbox().senden(chip(8, "00:40:00,0"), 200, &run.owner, {});
     }
@@ -161,9 +188,16 @@ TEST_F(CaptureRecoveryTest, AnEventWhosePlaceAlternatesKeepsWhatEachPlaceKept)
     EXPECT_TRUE(files(capturerecovery::kOutbox).contains(fileName(outboxFile(e))));
 
     moveTo(f, e);
-    ProgramRun run(programFolder, e, lines(), ja("neuen Ort"));
-    EXPECT_EQ(values(run.outbox()), (QStringList { "7 00:39:00,0", "8 00:40:00,0" }));
-    ASSERT_TRUE(waitUntil([&] { return run.link.sent.size() == 2; }));
+    {
+        ProgramRun run(programFolder, e, lines());
+        EXPECT_EQ(values(run.outbox()), QStringList { "7 00:39:00,0" });
+        EXPECT_TRUE(run.prompts().join(u'|').contains("Startnummer 8: 00:40:00,0"));
+        ASSERT_TRUE(waitUntil([&] { return run.link.sent.size() == 1; }));
+    }
+    moveTo(e, f);
+    ProgramRun run(programFolder, f, lines());
+    EXPECT_EQ(values(run.outbox()), QStringList { "8 00:40:00,0" });
+    ASSERT_TRUE(waitUntil([&] { return run.link.sent.size() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return files(capturerecovery::kOutbox).isEmpty(); }));
 }
 
@@ -295,6 +329,231 @@ TEST_F(CaptureRecoveryTest, FoldersWhoseNamesDifferOnlyInLettersTheCodePageLacks
                     .ok());
     ProgramRun atBeh(programFolder, beh, lines());
     EXPECT_EQ(values(atBeh.outbox()), QStringList { "8 00:40:00,0" });
+}
+
+// A kill between making the list's lock and writing it leaves an empty lock; a damaged one reads
+// as no program's. Either counts as ended: the next opening takes 7's kept finish over, and the
+// lock is gone (the list's own lock is the only one while it lives).
+TEST_F(CaptureRecoveryTest, AnEmptyOrDamagedLockCountsAsEnded)
+{
+    const QString event = eventAt("Daten");
+    for (const QByteArray& lock : { QByteArray(), QByteArray("\x01\xff;kaputt"), QByteArray("0\n\n") }) {
+        SCOPED_TRACE(lock.toHex().toStdString());
+        clearProgramFolder();
+        keep(event, { { 7, "00:39:00,0" } });
+        ASSERT_TRUE(textfile::writeBytes(lockOf(outboxFile(event)), lock).ok());
+        ProgramRun run(programFolder, event, lines());
+        EXPECT_EQ(values(run.outbox()), QStringList { "7 00:39:00,0" });
+        EXPECT_EQ(run.outbox().pfad(), outboxFile(event)) << "the list holds the event's own name";
+        EXPECT_EQ(locks(), QStringList { fileName(lockOf(outboxFile(event))) });
+        QByteArray held;
+        ASSERT_TRUE(textfile::readBytes(lockOf(outboxFile(event)), held).ok());
+        EXPECT_TRUE(held.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    }
+}
+
+// A program folder shared by two computers, one of them gone: its list of the event keeps 7's
+// finish under its lock. Every opening here names the file, the computer and since when, and asks;
+// Escape leaves file and lock as they are, "Ja" takes 7's finish, and file and lock go.
+TEST_F(CaptureRecoveryTest, ALockOfAnotherComputerIsNamedAtEveryOpeningAndItsValuesTakenOnTheUsersWord)
+{
+    const QString event = eventAt("Daten");
+    keep(event, { { 7, "00:39:00,0" } });
+    const QString itsFile = outboxFile(event);
+    const QString itsLock = lockOf(itsFile);
+    ASSERT_TRUE(textfile::writeBytes(itsLock, "4711\nZezavev\nzielrechner\n0123456789abcdef0123456789abcdef\n\n").ok());
+    const QDateTime seit(QDate(2024, 12, 31), QTime(9, 58));
+    {
+        QFile f(itsLock);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(seit, QFileDevice::FileModificationTime));
+    }
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ProgramRun run(programFolder, event, lines());
+        const QString said = run.prompts().join(u'|');
+        EXPECT_TRUE(said.contains(QStringLiteral("seit 31.12.2024 09:58 vom Rechner „zielrechner“")))
+            << qPrintable(said);
+        EXPECT_TRUE(said.contains("1 Eintrag:\n\rStartnummer 7: 00:39:00,0")) << qPrintable(said);
+        EXPECT_EQ(run.outbox().anzahl(), 0);
+        EXPECT_TRUE(QFile::exists(itsFile));
+        EXPECT_TRUE(QFile::exists(itsLock));
+    }
+    ProgramRun run(programFolder, event, lines(), ja("zielrechner"));
+    EXPECT_EQ(values(run.outbox()), QStringList { "7 00:39:00,0" });
+    EXPECT_FALSE(QFile::exists(itsLock));
+    ASSERT_TRUE(waitUntil([&] { return run.link.sent.size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return files(capturerecovery::kOutbox).isEmpty(); }));
+}
+
+// A workstation starts on its own copy of the race before the server's share is mounted: the
+// server's event and its folder are not there. Its kept finish is named as out of reach, nothing is
+// asked, taken or removed; once the share is there, the server's event takes it over.
+TEST_F(CaptureRecoveryTest, APathThatCannotBeReachedHasNotMoved)
+{
+    const QString copy = eventAt("Kopie");
+    const QString share = home.filePath("Netz");
+    const QString serverEvent = eventAt("Netz/Daten");
+    keep(serverEvent, { { 123, "00:41:00,0" } });
+    const QString kept = outboxFile(serverEvent);
+    const struct {
+        const char* name;
+        std::function<void()> unmount;
+    } cases[] = {
+        { "the event's folder is missing", [&] { ASSERT_TRUE(QDir(share).removeRecursively()); } },
+        { "the mount point is empty",
+            [&] {
+                ASSERT_TRUE(QDir(share + "/Daten").removeRecursively());
+                ASSERT_TRUE(QDir().mkpath(share + "/Daten"));
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(home.path()).rename("Netz", "Netz.eingebunden"));
+        ASSERT_TRUE(QDir().mkpath(share));
+        c.unmount();
+        for (int opening = 1; opening <= 2; ++opening) {
+            ProgramRun run(programFolder, copy, lines(), [](const test::ScriptedPrompter::Prompt& p) {
+                return p.buttons == MsgButtons::YesNo ? MsgResult::Yes : p.safe;
+            });
+            const QString said = run.prompts().join(u'|');
+            EXPECT_TRUE(said.contains("nicht erreichbar")) << qPrintable(said);
+            EXPECT_TRUE(said.contains("Startnummer 123: 00:41:00,0")) << qPrintable(said);
+            for (const test::ScriptedPrompter::Prompt& p : run.t.prompter.prompts())
+                EXPECT_NE(p.buttons, MsgButtons::YesNo) << "nothing is asked";
+            EXPECT_EQ(run.outbox().anzahl(), 0);
+            EXPECT_TRUE(run.link.sent.isEmpty());
+            EXPECT_TRUE(QFile::exists(kept));
+        }
+        ASSERT_TRUE(QDir(share).removeRecursively());
+        ASSERT_TRUE(QDir(home.path()).rename("Netz.eingebunden", "Netz"));
+    }
+    ProgramRun atServer(programFolder, serverEvent, lines());
+    EXPECT_EQ(values(atServer.outbox()), QStringList { "123 00:41:00,0" });
+}
+
+// Two stations of one program folder: the own list holds 5 = 00:45:00,0, the other station's file
+// beside it 00:44:00,0, taken 15 minutes later (and 6, which only it holds). The opening keeps the
+// value taken last and names the one it drops; the other way round too.
+TEST_F(CaptureRecoveryTest, AnotherStationsFileBesideThisOneKeepsTheValueTakenLast)
+{
+    const QString event = eventAt("Daten");
+    const double neun = 45657.375; // 31.12.2024 09:00
+    const double viertel = 15.0 / (24 * 60);
+    const struct {
+        const char* name;
+        double eigen;
+        double daneben;
+        QString bleibt;
+        QString genannt;
+    } cases[] = {
+        { "the file beside is newer", neun, neun + viertel, "5 00:44:00,0",
+            "Startnummer 5: 00:44:00,0 (erfasst 31.12.2024 09:15:00) statt 00:45:00,0 (erfasst 31.12.2024 09:00:00)" },
+        { "the own list is newer", neun + viertel, neun, "5 00:45:00,0",
+            "Startnummer 5: 00:45:00,0 (erfasst 31.12.2024 09:15:00) statt 00:44:00,0 (erfasst 31.12.2024 09:00:00)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearProgramFolder();
+        keptList(outboxFile(event), event, { { 5, "00:45:00,0", c.eigen } });
+        const QString beside
+            = QFileInfo(outboxFile(event)).dir().filePath(QFileInfo(outboxFile(event)).completeBaseName() + "_1.tmp");
+        keptList(beside, event, { { 5, "00:44:00,0", c.daneben }, { 6, "00:50:00,0", c.daneben } });
+        ProgramRun run(programFolder, event, lines());
+        QStringList v = values(run.outbox());
+        v.sort();
+        EXPECT_EQ(v, (QStringList { c.bleibt, "6 00:50:00,0" }));
+        const QString said = run.prompts().join(u'|');
+        EXPECT_TRUE(said.contains(c.genannt)) << qPrintable(said);
+        EXPECT_FALSE(QFile::exists(beside));
+    }
+}
+
+// An event opened through a linked folder is the same event as through its real path: what it kept
+// there is taken over, and what it keeps through the link is taken at the real path.
+TEST_F(CaptureRecoveryTest, AnEventOpenedThroughALinkedFolderIsTheSameEvent)
+{
+    const QString real = eventAt("Daten");
+    ASSERT_TRUE(QFile::link(home.filePath("Daten"), home.filePath("Verknuepft")));
+    const QString linked = home.filePath("Verknuepft/Lauf.vca");
+    keep(real, { { 7, "00:39:00,0" } });
+    {
+        ProgramRun run(programFolder, linked, lines());
+        EXPECT_TRUE(run.prompts().join(u'|').contains("Startnummern 7")) << qPrintable(run.prompts().join(u'|'));
+        EXPECT_EQ(values(run.outbox()), QStringList { "7 00:39:00,0" });
+        run.link.connected = false;
+        run.outbox().senden(chip(8, "00:40:00,0"), 200, &run.owner, {});
+    }
+    EXPECT_EQ(files(capturerecovery::kOutbox), QStringList { fileName(outboxFile(real)) });
+    ProgramRun run(programFolder, real, lines());
+    QStringList v = values(run.outbox());
+    v.sort();
+    EXPECT_EQ(v, (QStringList { "7 00:39:00,0", "8 00:40:00,0" }));
+}
+
+// What piles up goes: a list file whose lines cancel out (for an event renamed since) is removed,
+// not named at every opening; the locks of killed runs of other events (30 days of a training
+// series) and what a kill in a lock's removal left go; a running station's lock and another
+// computer's stay.
+TEST_F(CaptureRecoveryTest, WhatKeepsNothingGoesAndLocksOfEndedRunsAreRemoved)
+{
+    const QString event = eventAt("Daten");
+    ASSERT_TRUE(
+        capturerecovery::write(outboxFile(event), capturerecovery::Veranstaltung::aus(event, lines("30.12.2024")),
+            { "+1;12;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;", "-1" })
+            .ok());
+    const QByteArray ended = QByteArray::number(std::numeric_limits<int>::max() - 7) + "\nZezavev\n"
+        + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + "\n\n";
+    for (int day = 1; day <= 30; ++day) {
+        const QString name = QStringLiteral("~Sperre_Ergebnisausgang_Training%1_0000%2.lck").arg(day).arg(day + 1000);
+        ASSERT_TRUE(textfile::writeBytes(programFolder + name, day % 3 == 0 ? QByteArray() : ended).ok());
+    }
+    ASSERT_TRUE(
+        textfile::writeBytes(programFolder + "~Sperre_Ergebnisausgang_Training1_00001001.lck.rmlock", ended).ok());
+    ASSERT_TRUE(textfile::writeBytes(programFolder + "~Sperre_Ergebnisausgang_Anderswo_00009999.lck",
+        "4711\nZezavev\nzielrechner\n0123456789abcdef0123456789abcdef\n\n")
+                    .ok());
+    ProgramRun run(programFolder, event, lines());
+    EXPECT_TRUE(run.prompts().isEmpty()) << qPrintable(run.prompts().join(u'|'));
+    EXPECT_TRUE(files(capturerecovery::kOutbox).isEmpty());
+    EXPECT_EQ(locks(),
+        (QStringList { "~Sperre_Ergebnisausgang_Anderswo_00009999.lck", fileName(lockOf(outboxFile(event))) }));
+}
+
+// Answering "Ja" to a file set aside takes its values in, which the list would tell on its own
+// when it next sends: while the opening's report is told, nothing opens a box over the next
+// question (a box runs the event loop, as here); what the answer brought is told after it.
+TEST_F(CaptureRecoveryTest, AnAnswerOpensNoBoxOverTheNextQuestion)
+{
+    const QString event = eventAt("Daten", "01.01.2025");
+    keep(event, { { 7, "00:39:00,0" } }, kDatum); // before the date was corrected
+    const QString letztesJahr
+        = QFileInfo(outboxFile(event)).dir().filePath(QFileInfo(outboxFile(event)).completeBaseName() + "_7.tmp");
+    ASSERT_TRUE(capturerecovery::write(letztesJahr, capturerecovery::Veranstaltung::aus(event, lines("31.12.2023")),
+        { "+1;8;chipErgebnis;0;99:99:99,99;45000;00:40:00,0;" })
+                    .ok());
+    QStringList overAQuestion;
+    int open = 0;
+    ProgramRun run(programFolder, event, lines("01.01.2025"), [&](const test::ScriptedPrompter::Prompt& p) {
+        if (open > 0)
+            overAQuestion << p.text;
+        if (p.buttons != MsgButtons::YesNo)
+            return p.safe;
+        ++open;
+        waitUntil([] { return false; }, 50); // the box's own event loop
+        --open;
+        return MsgResult::Yes;
+    });
+    EXPECT_TRUE(overAQuestion.isEmpty()) << qPrintable(overAQuestion.join(u'|'));
+    int questions = 0;
+    for (const test::ScriptedPrompter::Prompt& p : run.t.prompter.prompts())
+        questions += p.buttons == MsgButtons::YesNo ? 1 : 0;
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(run.prompts().join(u'|').contains("Startnummern 7 (00:39:00,0)")) << "told after the questions";
+    ASSERT_TRUE(waitUntil([&] { return run.link.sent.size() == 2; }));
+    QStringList v = run.link.values();
+    v.sort();
+    EXPECT_EQ(v, (QStringList { "chipErgebnis 7 00:39:00,0;", "chipErgebnis 8 00:40:00,0;" }));
 }
 
 } // namespace

@@ -155,6 +155,9 @@ TEST_F(ResultOutboxTest, AFileOfAnotherOrAMovedEventIsAskedAboutOrNamedAndNeverA
                 + QStringList { "+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;" },
             "die dort nicht mehr liegt", MsgResult::No, QFileInfo(outboxFile(alterOrt)).fileName() },
     };
+    // The folder the event moved from is there and readable, and holds it no more.
+    ASSERT_TRUE(QDir(home.path()).mkpath("Alt"));
+    ASSERT_TRUE(textfile::writeLines(home.filePath("Alt/Lauf.vrz"), {}).ok());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const QString& f : outboxFiles())

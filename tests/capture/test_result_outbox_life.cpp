@@ -402,6 +402,28 @@ TEST_F(ResultOutboxTest, KillLeftoversGoSilentlyAndDamagedLinesAreNamed)
     }
 }
 
+// A list file that gives one id to two runners and then holds a damaged line of the first: the
+// opening neither aborts nor takes a value whose removal it cannot tell. 7's value is named, 8's
+// removal applies, and 9's value goes.
+TEST_F(ResultOutboxTest, AListFileThatGivesOneIdToTwoRunnersIsReadAndItsRunnersNamed)
+{
+    const QStringList lines
+        = eventLines("Silvesterlauf", "31.12.2024", { participant(7), participant(8), participant(9) });
+    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(eventPath, lines);
+    ASSERT_TRUE(textfile::writeLines(eventPath, lines).ok());
+    ASSERT_TRUE(capturerecovery::write(outboxFile(eventPath), v,
+        { "+5;7;chipErgebnis;0;99:99:99,99;45000;0:41:00,0;", "+5;8;chipErgebnis;0;99:99:99,99;45000;0:42:00,0;", "-5",
+            "+9;7;chipErgebnis;0;99:99:99,99;45000;0:43:00,0;extra;",
+            "+10;9;chipErgebnis;0;99:99:99,99;45000;0:44:00,0;" })
+                    .ok());
+    ProgramRun run(programFolder, eventPath, lines);
+    const QString gesagt = run.prompts().join(u'|');
+    EXPECT_TRUE(gesagt.contains("Startnummer 7 (das ältere Ergebnis 0:41:00,0 wird nicht gesendet)"))
+        << gesagt.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return run.outbox().anzahl() == 0; }));
+    EXPECT_EQ(run.link.values(), QStringList { "chipErgebnis 9 0:44:00,0;" });
+}
+
 // A value holding a ';' (the server reads a result up to its first ';') is kept as the server reads
 // it: the list's file stays lines of seven fields, and the runner's newer value put over it (which
 // counts the older as possibly at the server) is what the next run sends, never the older one.

@@ -947,6 +947,41 @@ TEST_F(TimeReaderWindowTest, DetectionsWaitingForAFullDataFolderAreKeptInTheProg
     EXPECT_EQ(log, (QStringList { zeile("00:15:30.4", 123, 12), zeile("00:16:02.1", 124, 13) }));
 }
 
+// Two detections the full data folder refused were kept in the program folder; the event's date was
+// corrected in its editor, and the program was killed before the kept file followed. The next
+// timing window of the event asks about the file of the former date at the same place, naming both;
+// "Ja" brings the detections into the log, Start stores them, and the file goes.
+TEST_F(TimeReaderWindowTest, DetectionsKeptUnderTheEventsFormerDateAreOfferedAndStored)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Daten"));
+    dataFolder = dir.filePath("Daten");
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    event(kZehnUndFuenf);
+    const QString kept = capturerecovery::path(dir.path() + u'/', path, capturerecovery::kTimingLog);
+    capturerecovery::Veranstaltung vorher = capturerecovery::Veranstaltung::aus(path, eventLines(kZehnUndFuenf));
+    vorher.datum = QStringLiteral("30.04.2024");
+    ASSERT_TRUE(
+        capturerecovery::write(kept, vorher, { "0", zeile("00:15:30.4", 123, 12), zeile("00:16:02.1", 124, 13) }).ok());
+    t.prompter.setResponder([](const test::ScriptedPrompter::Prompt& p) {
+        return p.buttons == MsgButtons::YesNo ? MsgResult::Yes : p.safe;
+    });
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !t.prompter.prompts().isEmpty(); }));
+    ASSERT_EQ(t.prompter.prompts().first().buttons, MsgButtons::YesNo) << t.prompter.texts().join('|').toStdString();
+    const QString frage = t.prompter.texts().first();
+    EXPECT_TRUE(frage.contains("„Stadtlauf“ vom 30.04.2024")) << frage.toStdString();
+    EXPECT_TRUE(frage.contains("an demselben Ort")) << frage.toStdString();
+    EXPECT_TRUE(frage.contains(zeile("00:15:30.4", 123, 12))) << frage.toStdString();
+    EXPECT_FALSE(QFile::exists(kept));
+    click(window->m_startButton);
+    ASSERT_TRUE(waitUntil([&] { return aufPlatte().size() == 2; }));
+    QStringList log;
+    ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
+    EXPECT_EQ(log, (QStringList { zeile("00:15:30.4", 123, 12), zeile("00:16:02.1", 124, 13) }));
+    EXPECT_TRUE(QDir(dir.path()).entryList({ "~Zeitmessprotokoll_*" }, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 // A results file torn in its first record holds no whole record: it is torn all the same, not a
 // file of another version. "Ja" keeps it as a copy, and timing writes into it again.
 TEST_F(TimeReaderWindowTest, AResultsFileTornInItsFirstRecordIsOfferedTheRepair)

@@ -24,12 +24,17 @@
  *   VELOCAN_IO_KILL_PATH    writes to files whose path contains this text are counted;
  *   VELOCAN_IO_KILL_AFTER   after that many of them have returned, the process kills itself with
  *                           SIGKILL, as a power cut or a kill would end it right after that write.
+ *   VELOCAN_IO_KILL_CALLS   which steps count, separated by commas: "write" (default), "create"
+ *                           (an open that may create the file), "rename" (either name matching),
+ *                           "unlink"; so that a kill falls after every step of a file's life.
  *
  * The symbol velocan_io_fault_shim_loaded tells a process that the library is loaded.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <signal.h>
 #include <stdatomic.h>
 #include <stdio.h>
@@ -146,6 +151,7 @@ static ssize_t write_allowance(int fd, size_t count)
 }
 
 static atomic_llong writes_before_kill;
+static int kill_call_selected(const char* name);
 
 /* Counts a write to `fd` that has returned with bytes written, and ends the process when it is the
  * one VELOCAN_IO_KILL_AFTER names. */
@@ -153,7 +159,7 @@ static void after_write(int fd, ssize_t written)
 {
     const char* wanted = getenv("VELOCAN_IO_KILL_PATH");
     const char* after = getenv("VELOCAN_IO_KILL_AFTER");
-    if (written <= 0 || !wanted || !*wanted || !after)
+    if (written <= 0 || !wanted || !*wanted || !after || !kill_call_selected("write"))
         return;
     char link[64];
     char target[4096];
@@ -163,6 +169,38 @@ static void after_write(int fd, ssize_t written)
         return;
     target[n] = '\0';
     if (!strstr(target, wanted))
+        return;
+    if (atomic_fetch_add(&writes_before_kill, 1) + 1 >= atoll(after))
+        raise(SIGKILL);
+}
+
+/* Whether steps of this kind count towards the kill (VELOCAN_IO_KILL_CALLS). */
+static int kill_call_selected(const char* name)
+{
+    const char* calls = getenv("VELOCAN_IO_KILL_CALLS");
+    if (!calls || !*calls)
+        calls = "write";
+    const size_t len = strlen(name);
+    for (const char* p = calls; *p;) {
+        const char* end = strchr(p, ',');
+        const size_t n = end ? (size_t)(end - p) : strlen(p);
+        if (n == len && strncmp(p, name, n) == 0)
+            return 1;
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    return 0;
+}
+
+/* Counts a step (create, rename, unlink) done on a path, as after_write counts a write. */
+static void after_step(const char* name, const char* a, const char* b)
+{
+    const char* wanted = getenv("VELOCAN_IO_KILL_PATH");
+    const char* after = getenv("VELOCAN_IO_KILL_AFTER");
+    if (!wanted || !*wanted || !after || !kill_call_selected(name))
+        return;
+    if (!(a && strstr(a, wanted)) && !(b && strstr(b, wanted)))
         return;
     if (atomic_fetch_add(&writes_before_kill, 1) + 1 >= atoll(after))
         raise(SIGKILL);
@@ -181,7 +219,7 @@ static void* next_symbol(void** cache, const char* name)
 #define REAL(name) ((__typeof__(&name))next_symbol(&next_##name, #name))
 static void *next_write, *next_pwrite, *next_pwrite64, *next_writev, *next_pwritev, *next_fsync, *next_fdatasync,
     *next_syncfs, *next_close, *next_rename, *next_renameat, *next_renameat2, *next_linkat, *next_read, *next_pread,
-    *next_pread64, *next_readv;
+    *next_pread64, *next_readv, *next_open, *next_open64, *next_openat, *next_openat64, *next_unlink, *next_unlinkat;
 
 ssize_t write(int fd, const void* buf, size_t count)
 {
@@ -301,21 +339,100 @@ int rename(const char* oldpath, const char* newpath)
 {
     if (fails_on_paths(oldpath, newpath))
         return -1;
-    return REAL(rename)(oldpath, newpath);
+    const int r = REAL(rename)(oldpath, newpath);
+    if (r == 0)
+        after_step("rename", oldpath, newpath);
+    return r;
 }
 
 int renameat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath)
 {
     if (fails_on_paths(oldpath, newpath))
         return -1;
-    return REAL(renameat)(olddirfd, oldpath, newdirfd, newpath);
+    const int r = REAL(renameat)(olddirfd, oldpath, newdirfd, newpath);
+    if (r == 0)
+        after_step("rename", oldpath, newpath);
+    return r;
 }
 
 int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned int flags)
 {
     if (fails_on_paths(oldpath, newpath))
         return -1;
-    return REAL(renameat2)(olddirfd, oldpath, newdirfd, newpath, flags);
+    const int r = REAL(renameat2)(olddirfd, oldpath, newdirfd, newpath, flags);
+    if (r == 0)
+        after_step("rename", oldpath, newpath);
+    return r;
+}
+
+/* Opens that may create a file, and removals: counted as steps of a file's life (they never fail). */
+static mode_t mode_of(int flags, va_list ap)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(ap, int) : 0;
+}
+
+int open(const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = mode_of(flags, ap);
+    va_end(ap);
+    const int fd = REAL(open)(path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT))
+        after_step("create", path, NULL);
+    return fd;
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = mode_of(flags, ap);
+    va_end(ap);
+    const int fd = REAL(open64)(path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT))
+        after_step("create", path, NULL);
+    return fd;
+}
+
+int openat(int dirfd, const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = mode_of(flags, ap);
+    va_end(ap);
+    const int fd = REAL(openat)(dirfd, path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT))
+        after_step("create", path, NULL);
+    return fd;
+}
+
+int openat64(int dirfd, const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = mode_of(flags, ap);
+    va_end(ap);
+    const int fd = REAL(openat64)(dirfd, path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT))
+        after_step("create", path, NULL);
+    return fd;
+}
+
+int unlink(const char* path)
+{
+    const int r = REAL(unlink)(path);
+    if (r == 0)
+        after_step("unlink", path, NULL);
+    return r;
+}
+
+int unlinkat(int dirfd, const char* path, int flags)
+{
+    const int r = REAL(unlinkat)(dirfd, path, flags);
+    if (r == 0)
+        after_step("unlink", path, NULL);
+    return r;
 }
 
 int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags)
