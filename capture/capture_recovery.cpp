@@ -1,18 +1,17 @@
 #include "capture/capture_recovery.h"
 
+#include "capture/capture_recovery_internal.h"
 #include "core/event_document.h"
 #include "core/event_header.h"
+#include "core/program_folder.h"
 #include "core/text_file.h"
 #include "core/windows1252.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 #include <optional>
 
@@ -25,11 +24,9 @@ namespace {
     const QString kDateKey = QStringLiteral("Datum=");
     const QString kPathKey = QStringLiteral("Pfad=");
 
-    // The event named the same whether the path came with "./" or a doubled separator.
-    QString eventKey(const QString& eventPath)
-    {
-        return eventPath.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(eventPath).absoluteFilePath());
-    }
+    // The event named the same whether the path came with "./", a doubled separator or through a
+    // linked folder.
+    QString eventKey(const QString& eventPath) { return resolvedPath(eventPath); }
 
     // A text as it reads back from the Windows-1252 file (a character the code page lacks reads
     // back as another), so that what was written compares equal to what is read.
@@ -39,6 +36,33 @@ namespace {
     {
         return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
     }
+
+    // A free name beside `path` for a file moved aside: neither a file nor a list's lock there.
+    QString asideName(const QString& path)
+    {
+        for (int n = 1;; ++n) {
+            const QString candidate = detail::besideName(path, n);
+            if (!QFileInfo::exists(candidate) && !QFileInfo::exists(detail::lockPath(candidate)))
+                return candidate;
+        }
+    }
+
+    // The head of an event file: enough bytes for the lines up to its date.
+    std::optional<Veranstaltung> eventImKopf(const QString& pfad)
+    {
+        QFile f(pfad);
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = f.read(4096);
+        QStringList lines = textfile::splitLines(bytes);
+        if (!f.atEnd() && !lines.isEmpty())
+            lines.removeLast(); // cut short by the read
+        return Veranstaltung::aus(pfad, lines);
+    }
+
+} // namespace
+
+namespace detail {
 
     // The path as the head's "Pfad=" line keeps it: '%' and the letters the code page lacks as
     // "%XX" of their UTF-8 bytes, everything else as it is.
@@ -77,50 +101,15 @@ namespace {
         return info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
     }
 
-    // A free name beside `path` for a file moved aside: neither a file nor a list's lock there.
-    QString asideName(const QString& path)
+    bool amOrt(const Veranstaltung& von, const Veranstaltung& event)
     {
-        for (int n = 1;; ++n) {
-            const QString candidate = besideName(path, n);
-            if (!QFileInfo::exists(candidate) && !QFileInfo::exists(lockPath(candidate)))
-                return candidate;
-        }
+        if (von.pfadUngenau)
+            return von.pfad == asStored(event.pfad);
+        // Written through a linked folder by an earlier version: its real path counts.
+        return von.pfad == event.pfad || (!von.pfad.isEmpty() && resolvedPath(von.pfad) == event.pfad);
     }
 
-    // A lock this program holds itself (a test's second session on the same event; in the program
-    // one list per event holds it): not another station's.
-    bool vonDiesemProgramm(const QLockFile& lock)
-    {
-        qint64 pid = 0;
-        QString host;
-        QString app;
-        return lock.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid()
-            && host == QSysInfo::machineHostName();
-    }
-
-    std::unique_ptr<QLockFile> lockFor(const QString& path)
-    {
-        auto lock = std::make_unique<QLockFile>(lockPath(path));
-        // Only a lock whose program has ended is stale: a station left running for days keeps its
-        // list however old the lock file is.
-        lock->setStaleLockTime(0);
-        return lock;
-    }
-
-    // The head of an event file: enough bytes for the lines up to its date.
-    std::optional<Veranstaltung> eventImKopf(const QString& pfad)
-    {
-        QFile f(pfad);
-        if (!f.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QByteArray bytes = f.read(4096);
-        QStringList lines = textfile::splitLines(bytes);
-        if (!f.atEnd() && !lines.isEmpty())
-            lines.removeLast(); // cut short by the read
-        return Veranstaltung::aus(pfad, lines);
-    }
-
-} // namespace
+} // namespace detail
 
 Veranstaltung Veranstaltung::aus(const QString& eventPath, const QStringList& wettkampfdatei)
 {
@@ -141,12 +130,19 @@ bool Veranstaltung::gleicheVeranstaltung(const Veranstaltung& andere) const
     return asStored(name) == asStored(andere.name) && asStored(datum) == asStored(andere.datum);
 }
 
-bool haeltVeranstaltung(const Veranstaltung& event)
+Ort ort(const Veranstaltung& event)
 {
-    if (!QFileInfo::exists(event.pfad))
-        return false;
+    const QFileInfo datei(event.pfad);
+    const QDir ordner(datei.absolutePath());
+    // A folder missing or not readable is out of reach, not moved; an empty one too (the mount
+    // point of a share not mounted yet looks so): only what can be read proves a move.
+    if (!ordner.exists() || !QFileInfo(ordner.absolutePath()).isReadable()
+        || ordner.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return Ort::Unerreichbar;
+    if (!datei.exists())
+        return Ort::HaeltNicht;
     const std::optional<Veranstaltung> dort = eventImKopf(event.pfad);
-    return !dort || dort->gleicheVeranstaltung(event);
+    return !dort || dort->gleicheVeranstaltung(event) ? Ort::Haelt : Ort::HaeltNicht;
 }
 
 QString Veranstaltung::benennung() const
@@ -166,7 +162,7 @@ QString path(const QString& programmPfad, const QString& eventPath, const QStrin
 QStringList kopf(const Veranstaltung& event)
 {
     return { kEventKey + event.pfad, kNameKey + event.name, kDateKey + event.datum,
-        kPathKey + pfadKodiert(event.pfad) };
+        kPathKey + detail::pfadKodiert(event.pfad) };
 }
 
 Inhalt read(const QString& path, const Veranstaltung& event)
@@ -200,7 +196,7 @@ Inhalt read(const QString& path, const Veranstaltung& event)
         head = 3;
         // Since files keep the path exactly; an earlier version's file has the first line only.
         if (all.size() >= 4 && all.at(3).startsWith(kPathKey)) {
-            inhalt.von.pfad = pfadGelesen(all.at(3).mid(kPathKey.size()));
+            inhalt.von.pfad = detail::pfadGelesen(all.at(3).mid(kPathKey.size()));
             inhalt.von.pfadUngenau = false;
             head = 4;
         }
@@ -214,8 +210,7 @@ Inhalt read(const QString& path, const Veranstaltung& event)
     }
     if (!withIdentity)
         inhalt.herkunft = Herkunft::OhneAngabe;
-    else if ((inhalt.von.pfadUngenau ? inhalt.von.pfad == asStored(event.pfad) : inhalt.von.pfad == event.pfad)
-        && inhalt.von.gleicheVeranstaltung(event))
+    else if (detail::amOrt(inhalt.von, event) && inhalt.von.gleicheVeranstaltung(event))
         inhalt.herkunft = Herkunft::Eigen;
     else
         inhalt.herkunft = Herkunft::Fremd;
@@ -247,42 +242,6 @@ Status nachziehen(const QString& programmPfad, const Veranstaltung& alt, const V
     return write(datei, neu, inhalt.lines);
 }
 
-Sperre::Sperre(const QString& path)
-    : m_pfad(path)
-{
-    for (int n = 0; !path.isEmpty(); ++n) {
-        const QString candidate = n == 0 ? path : besideName(path, n);
-        // Beside the event's name only a name without a file: a file there was left by another
-        // list, which the opening takes over.
-        if (n > 0 && QFileInfo::exists(candidate))
-            continue;
-        std::unique_ptr<QLockFile> lock = lockFor(candidate);
-        if (lock->tryLock(0)) {
-            m_pfad = candidate;
-            m_lock = std::move(lock);
-            return;
-        }
-        if (lock->error() != QLockFile::LockFailedError || vonDiesemProgramm(*lock)) {
-            m_pfad = candidate;
-            return;
-        }
-    }
-}
-
-Sperre::~Sperre() = default;
-
-bool gehalten(const QString& path)
-{
-    if (!QFileInfo::exists(lockPath(path)))
-        return false;
-    std::unique_ptr<QLockFile> lock = lockFor(path);
-    // A lock that cannot be looked at counts as held: when in doubt, the file stays as it is.
-    if (!lock->tryLock(0))
-        return !vonDiesemProgramm(*lock);
-    lock->unlock();
-    return false;
-}
-
 QList<Fund> sichten(
     const QString& programmPfad, const Veranstaltung& event, const QString& kind, const QString& eigeneDatei)
 {
@@ -294,6 +253,7 @@ QList<Fund> sichten(
     const QRegularExpression name(
         QStringLiteral("^~%1_.*_([0-9a-f]{8})(?:_[0-9]+)?\\.tmp$").arg(QRegularExpression::escape(kind)));
     const QString hierHash = name.match(QFileInfo(path(programmPfad, event.pfad, kind)).fileName()).captured(1);
+    const std::optional<Veranstaltung> original = detail::originalDerKopie(programmPfad, event);
 
     // The caller's file, written for another event or for none: moved aside, so that this event's
     // next write does not replace it.
@@ -303,8 +263,12 @@ QList<Fund> sichten(
         QFile::remove(eigeneDatei);
     if (hier.herkunft == Herkunft::Fremd || hier.herkunft == Herkunft::OhneAngabe) {
         Fund f { eigeneDatei, Fund::Art::Fremd, hier.herkunft, hier.von, hier.lines, false };
-        const QString aside = asideName(path(programmPfad, event.pfad, kind));
-        if (QFile::rename(f.pfad, aside)) {
+        if (!hier.status.ok()) {
+            // It cannot be read: it stays as it is, and the caller keeps its values elsewhere.
+            f.art = Fund::Art::Unlesbar;
+            f.fehler = hier.status.message;
+        } else if (const QString aside = asideName(path(programmPfad, event.pfad, kind));
+                   QFile::rename(f.pfad, aside)) {
             f.pfad = beiseiteGelegt = aside;
             f.beiseite = true;
         }
@@ -317,18 +281,32 @@ QList<Fund> sichten(
         const QString file = folder.filePath(dateiname);
         const QRegularExpressionMatch m = name.match(dateiname);
         if (!m.hasMatch() || QFileInfo(file) == QFileInfo(eigeneDatei)
-            || dateiname == QFileInfo(beiseiteGelegt).fileName() || gehalten(file))
+            || dateiname == QFileInfo(beiseiteGelegt).fileName())
             continue;
+        const Halter h = halter(file);
+        if (h.art == Halter::Art::AndereStation)
+            continue; // a running station's list of this computer: never looked at
+        const bool hierGeschrieben = m.captured(1) == hierHash;
         const Inhalt dort = read(file, event);
+        if (h.art == Halter::Art::AndererRechner) {
+            // Never moved or removed: its station may run. Named with its values, when it is this
+            // event's or lies at this event's name.
+            if (dort.status.ok() && !dort.leer
+                && (hierGeschrieben || (dort.herkunft != Herkunft::OhneAngabe && dort.von.gleicheVeranstaltung(event))))
+                funde.append({ file, Fund::Art::Gesperrt, dort.herkunft, dort.von, dort.lines, false, h });
+            continue;
+        }
         if (dort.leer) {
             QFile::remove(file);
             continue;
         }
-        if (!dort.status.ok())
+        if (!dort.status.ok()) {
+            if (hierGeschrieben)
+                funde.append({ file, Fund::Art::Unlesbar, Herkunft::Fremd, {}, {}, false, {}, dort.status.message });
             continue;
-        const bool hierGeschrieben = m.captured(1) == hierHash;
-        const bool anDiesemOrt = dort.von.pfadUngenau ? hierGeschrieben && dort.von.pfad == asStored(event.pfad)
-                                                      : dort.von.pfad == event.pfad;
+        }
+        const bool anDiesemOrt
+            = dort.von.pfadUngenau ? hierGeschrieben && detail::amOrt(dort.von, event) : detail::amOrt(dort.von, event);
         Fund f { file, Fund::Art::Fremd, dort.herkunft, dort.von, dort.lines, false };
         if (dort.herkunft == Herkunft::OhneAngabe) {
             if (!hierGeschrieben)
@@ -341,49 +319,26 @@ QList<Fund> sichten(
             if (!QFileInfo::exists(eigeneDatei) && QFile::rename(file, eigeneDatei))
                 continue;
             f.art = Fund::Art::Eigen;
-        } else if (!haeltVeranstaltung(dort.von)) {
-            f.art = Fund::Art::Verschoben;
         } else {
-            continue; // a copy's, whose path still holds the event
+            switch (ort(dort.von)) {
+            case Ort::HaeltNicht:
+                f.art = Fund::Art::Verschoben;
+                break;
+            case Ort::Unerreichbar:
+                f.art = Fund::Art::Unerreichbar;
+                break;
+            case Ort::Haelt:
+                // A copy's, whose path still holds the event; but the original of this copy's, when
+                // this station saved the event here from there.
+                if (!original || !detail::amOrt(dort.von, *original))
+                    continue;
+                f.art = Fund::Art::Original;
+                break;
+            }
         }
         funde.append(f);
     }
     return funde;
-}
-
-QString meldung(const QList<Fund>& funde, const QString& was, const Veranstaltung& event)
-{
-    QStringList teile;
-    for (const Fund& f : funde) {
-        QString text;
-        if (f.herkunft == Herkunft::OhneAngabe)
-            text = QStringLiteral("Die Sicherungsdatei „%1“ (%2) einer früheren Programmversion nennt nur den Pfad "
-                                  "„%3“, nicht die Veranstaltung, und wurde deshalb nicht übernommen.")
-                       .arg(f.pfad, was, f.von.pfad);
-        else if (f.art == Fund::Art::Verschoben)
-            text = QStringLiteral("Die Sicherungsdatei „%1“ (%2) gehört zur Veranstaltung %3, die dort nicht mehr "
-                                  "liegt; geöffnet ist sie jetzt an einem anderen Ort, %4. Die Datei wurde nicht "
-                                  "übernommen; sie bleibt, wie sie ist, und wird übernommen, sobald die Veranstaltung "
-                                  "wieder an ihrem früheren Ort geöffnet wird.")
-                       .arg(f.pfad, was, f.von.benennung(), event.benennung());
-        else if (f.art == Fund::Art::Eigen)
-            text = QStringLiteral("Die Sicherungsdatei „%1“ (%2) gehört zu dieser Veranstaltung, %3, wurde aber neben "
-                                  "ihrer eigenen Datei nicht übernommen; sie bleibt, wie sie ist.")
-                       .arg(f.pfad, was, event.benennung());
-        else
-            text = QStringLiteral("Die Sicherungsdatei „%1“ (%2) gehört zu einer anderen Veranstaltung, %3, die "
-                                  "früher unter diesem Namen gespeichert war; geöffnet ist %4. Sie wurde nicht "
-                                  "übernommen.")
-                       .arg(f.pfad, was, f.von.benennung(), event.benennung());
-        if (f.beiseite)
-            text += QStringLiteral(" Sie liegt jetzt unter diesem Namen im Programmordner.");
-        const qsizetype gezeigt = qMin<qsizetype>(f.lines.size(), 10);
-        if (gezeigt > 0)
-            text += QStringLiteral(" Sie enthält:\n\r") + f.lines.first(gezeigt).join(QStringLiteral("\n\r"))
-                + (f.lines.size() > gezeigt ? QStringLiteral("\n\r...") : QString());
-        teile.append(text);
-    }
-    return teile.join(QStringLiteral("\n\r\n\r"));
 }
 
 } // namespace velocan::capturerecovery

@@ -2,10 +2,12 @@
 
 #include "core/status.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -28,29 +30,39 @@ class EventDocument;
 //   one before its name or date was corrected while the program did not run) or no event (an earlier
 //   version's file) is never taken over unasked; it is moved aside to a free name beside it, so that
 //   this event's files do not replace it, and named to the user.
-// - A file of this event's name and date at another path is "moved" only when that path no longer
-//   holds this event (its folder moved, a stick under another drive name); it stays where it is and
-//   is named (or offered) whenever the event is open elsewhere. While that path still holds the event
-//   (a copy made by "Speichern unter", a backup, a workstation's own copy of the server's event) it is
-//   that copy's, and nothing is said or touched.
-// - A file a running list holds (another station running from the same program folder) is never
-//   looked at, moved or taken.
+// - A file of this event's name and date at another path is "moved" only when that path can be read
+//   and no longer holds this event (another event or none there); it stays where it is and is offered
+//   whenever the event is open elsewhere. A path that cannot be reached (its folder missing, not
+//   readable or empty: a share not mounted yet, a stick not inserted) has not moved: its files stay
+//   and are named, and the next opening looks again. While the path still holds the event (a copy, a
+//   backup, a workstation's own copy of the server's event) the file is that copy's and nothing is
+//   said, unless this station saved the open event under the other path ("Speichern unter"): then
+//   the original's files are offered at the copy.
+// - A file a running list of this computer holds (another station running from the same program
+//   folder) is never looked at, moved or taken. One that a list of another computer holds (a program
+//   folder two computers share, one of them gone) is named at every opening of its event, with the
+//   computer and since when, and its values are taken on the user's word. A lock whose program ended
+//   (an empty or damaged one too) is free, and goes.
 // - Files moved aside are found again at every opening: at their own event (exactly its path, name
-//   and date) they are taken over; at their path they are named (asked about) again; at their event
-//   elsewhere they count as moved.
-// A file that keeps nothing (empty, or its head alone: a write ended by a kill) is the program's own
-// leftover and goes without a word.
+//   and date) they are taken over; at their path they are offered again; at their event elsewhere
+//   they count as moved.
+// A file that keeps nothing (empty, its head alone: a write ended by a kill; or lines that cancel out)
+// is the program's own leftover and goes without a word. A path opened through a linked folder is
+// its real path.
 namespace capturerecovery {
 
     // What a file keeps.
     inline const QString kTimingLog = QStringLiteral("Zeitmessprotokoll"); // log lines the data folder refused
     inline const QString kOutbox = QStringLiteral("Ergebnisausgang"); // results the server has not confirmed
     inline const QString kManualErrorList = QStringLiteral("Fehlerliste"); // the manual capture's error list
+    // Not a kept file: the note that this station saved an event under another path ("Speichern
+    // unter"), so that the copy's openings offer what the program folder keeps for the original.
+    inline const QString kKopie = QStringLiteral("Kopie");
 
     // What identifies an event: its path, and its name and date as the event file's header holds
     // them (the line after "[Veranstaltung]" and the date line).
     struct Veranstaltung {
-        QString pfad; // absolute and clean; empty: no event
+        QString pfad; // absolute, clean and resolved (links followed); empty: no event
         QString name;
         QString datum;
         // Read from a file of an earlier version, which kept the path only as the code page holds
@@ -65,9 +77,13 @@ namespace capturerecovery {
         QString benennung() const;
     };
 
-    // Whether the event file at `event.pfad` still holds that event (its name and date). A file
-    // that is there but cannot be read counts as holding it: only what is proven counts as moved.
-    bool haeltVeranstaltung(const Veranstaltung& event);
+    // What the event's path holds now.
+    enum class Ort {
+        Haelt, // the event (also a file there that cannot be read: only what is proven counts as moved)
+        HaeltNicht, // its folder can be read and holds another event or none there: the event moved
+        Unerreichbar, // its folder is missing, cannot be read or is empty (a share not mounted, a stick not in)
+    };
+    Ort ort(const Veranstaltung& event);
 
     // "~<kind>_<event name>_<eight hex digits of the event path>.tmp" in `programmPfad` (which ends
     // with "/"): one file per kind and event, also for events of the same name in other folders.
@@ -104,10 +120,27 @@ namespace capturerecovery {
     // page lacks (and '%') written as "%XX" of their UTF-8 bytes, so that the path reads back exactly.
     QStringList kopf(const Veranstaltung& event);
 
+    // Who holds a file through its lock ("~Sperre_<kind>_<event>_<8 hex>.lck" beside it).
+    struct Halter {
+        enum class Art {
+            Keiner, // no lock, or the lock of a program that ended (it is gone now)
+            DiesesProgramm, // this program (one list per event holds it)
+            AndereStation, // a program running on this computer (another station of the program folder)
+            AndererRechner, // a program on another computer, which cannot be asked whether it still runs
+        };
+        Art art = Art::Keiner;
+        QString rechner; // AndererRechner: the computer's name
+        QDateTime seit; // AndererRechner: when it took the lock
+    };
+    Halter halter(const QString& path);
+    // Whether a list of another station (on this computer or another) holds the file.
+    bool gehalten(const QString& path);
+
     // A running list's hold on its file: a lock file beside it ("~Sperre_<kind>_<event>_<8
     // hex>.lck"), so that another station running from the same program folder never takes, moves
-    // or writes the file. The lock of a program that ended (killed) is free again; the lock of a
-    // program that runs is kept however old it is.
+    // or writes the file. The lock of a program that ended (killed; also an empty or damaged lock,
+    // which a kill while it was made leaves) is free again; the lock of a program that runs is kept
+    // however old it is.
     class Sperre {
     public:
         // Holds the file at `path` or, while another running station holds that one, the first free
@@ -124,9 +157,15 @@ namespace capturerecovery {
         QString m_pfad;
         std::unique_ptr<QLockFile> m_lock;
     };
-    // Whether the list of another running station holds the file (one program is one station: its
-    // own lists are one per event).
-    bool gehalten(const QString& path);
+
+    // What piles up goes: the locks of runs that ended (empty or damaged ones too) and what a kill
+    // in the removal of one left ("….lck.rmlock"), and the notes of copies whose original keeps
+    // nothing any more. Locks of running programs and of other computers stay.
+    void aufraeumen(const QString& programmPfad);
+
+    // This station saved the event `original` under `kopie` ("Speichern unter"): the openings of the
+    // copy offer what the program folder keeps for the original (until it keeps nothing).
+    Status gespeichertUnter(const QString& programmPfad, const Veranstaltung& original, const QString& kopie);
 
     // A file of the kind that the event does not take as its own file.
     struct Fund {
@@ -135,6 +174,10 @@ namespace capturerecovery {
                    // written by another station that held this event's name
             Verschoben, // this event's name and date at another path, which no longer holds it
             Fremd, // another event's, or an earlier version's (Herkunft::OhneAngabe), at this path
+            Unerreichbar, // this event's name and date at another path, which cannot be reached now
+            Gesperrt, // held by a list of another computer: this event's, or at this event's name
+            Original, // this event's at the path it was saved from here ("Speichern unter")
+            Unlesbar, // a file of this path that cannot be read
         };
         QString pfad; // where it lies now (after it was moved aside)
         Art art = Art::Fremd;
@@ -142,20 +185,53 @@ namespace capturerecovery {
         Veranstaltung von;
         QStringList lines;
         bool beiseite = false; // moved aside now, to the name in `pfad`
+        Halter halter {}; // Gesperrt: who holds it
+        QString fehler {}; // Unlesbar: why
     };
     // The files of `kind` in the program folder besides `eigeneDatei` (the file the caller keeps
     // the event in) that concern the event: `eigeneDatei` itself when it names another event or
     // none (moved aside first, to a free name beside it), files of this event at other names, files
-    // of this event's name and date at a path that no longer holds it, and files set aside earlier
-    // for another event at this path. A file of this event at another name comes back to
-    // `eigeneDatei` while there is none (and is not returned). Files a running list holds and
+    // of this event's name and date at a path that no longer holds it or cannot be reached, held by
+    // another computer, or kept for the original of this copy, and files set aside earlier for
+    // another event at this path. A file of this event at another name comes back to `eigeneDatei`
+    // while there is none (and is not returned). Files a running list of this computer holds and
     // files of copies (their path still holds the event) are left alone; files that keep nothing
     // are removed on the way. Nothing is taken over: the caller names them or asks.
     QList<Fund> sichten(
         const QString& programmPfad, const Veranstaltung& event, const QString& kind, const QString& eigeneDatei);
-    // The German notice about such files, naming the event open now (`event`) too; `was` says what
-    // they keep ("unbestätigte Ergebnisse"). Empty when there are none.
-    QString meldung(const QList<Fund>& funde, const QString& was, const Veranstaltung& event);
+
+    // A kind of kept file, as the user hears of it.
+    struct Sorte {
+        QString kind;
+        QString was; // what it keeps: "Ergebnisse, die der Server nicht bestätigt hatte"
+        QString tun; // what "Ja" does with it: "gesendet", "übernommen"
+        // Its lines in words, one per value it keeps ("Startnummer 123: 00:41:00,0"), lines that
+        // cannot be read included; none: it keeps nothing (its lines cancel out).
+        std::function<QStringList(const QStringList& lines)> inWorten;
+    };
+    // What the opening of an event says of the files of a kind it does not take as its own: the
+    // one routine of every kind of kept file.
+    struct Angebot {
+        struct Frage {
+            QString text; // names the file, both events or places, and what it keeps
+            Fund fund; // "Ja": the caller takes its values, then genommen()
+        };
+        QString hinweis; // what is named only (empty: nothing)
+        QList<Frage> fragen; // what the user decides on, at every opening until it is taken
+        QList<Fund> eigene; // this event's at another name: the caller takes them in as its own
+    };
+    // sichten() for the kind, then: files that keep nothing go; this event's files at other names
+    // are the caller's to take; a file of another event or date at this path (this event before its
+    // name or date was corrected, or last season's), this event's from a place that no longer holds
+    // it, one held by a list of another computer and one of the original of this copy are asked
+    // about; an earlier version's file, one of a place that cannot be reached and one that cannot be
+    // read are named.
+    Angebot anbieten(
+        const QString& programmPfad, const Veranstaltung& event, const Sorte& sorte, const QString& eigeneDatei);
+    // The caller has taken the values of `fund` into its own file: the file goes (and the lock of
+    // another computer on it, first). On failure the file stays, and the next opening finds its
+    // values again (a taker keeps each runner's newest value once).
+    Status genommen(const Fund& fund);
 
 } // namespace capturerecovery
 } // namespace velocan

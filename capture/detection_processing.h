@@ -123,6 +123,12 @@ public:
     Wiederaufnahme wiederaufnehmen();
     // The German notice for the user; empty when nothing was taken over.
     static QString wiederaufnahmeMeldung(const Wiederaufnahme& w);
+    // The user's "Ja" to a file of the program folder that the log's opening asked about (the
+    // event before its name or date was corrected, or at its former place): its lines come into
+    // the log as lines taken in and not processed (a line processed before stores nothing
+    // twice), and the file goes once they are in the log or kept in the log's own recovery file.
+    // A failure (the file cannot be read, or removed) in words; empty when the lines are in.
+    QString aufbewahrteZeilenUebernehmen(const capturerecovery::Fund& fund);
 
     // A batch of writes: the files are synced once at its end, before the lines are marked done
     // in the log and the runners shown. Every call that stores opens one of its own when none is

@@ -126,6 +126,22 @@ DetectionProcessing::Wiederaufnahme DetectionProcessing::wiederaufnehmen()
     return w;
 }
 
+QString DetectionProcessing::aufbewahrteZeilenUebernehmen(const capturerecovery::Fund& fund)
+{
+    const capturerecovery::Inhalt inhalt = capturerecovery::read(fund.pfad, {});
+    if (!inhalt.status.ok())
+        return inhalt.status.message;
+    appendLines(TimingLog::keptLines(inhalt.lines));
+    // On the disk before the file that kept them goes.
+    if (const FileStatus s = m_log.sync(); !s.ok() || (m_log.unwrittenCount() > 0 && !m_log.unwrittenKept()))
+        return QStringLiteral("Die Zeilen der Datei „%1“ stehen noch nicht sicher im Zeitmessprotokoll; die Datei "
+                              "bleibt, bis sie es tun.%2")
+            .arg(fund.pfad, s.ok() ? QString() : QStringLiteral(" ") + s.message);
+    if (const Status s = capturerecovery::genommen(fund); !s.ok())
+        return s.message;
+    return {};
+}
+
 QString DetectionProcessing::wiederaufnahmeMeldung(const Wiederaufnahme& w)
 {
     if (w.zeilen.isEmpty())

@@ -302,7 +302,6 @@ private:
     void journalUebernehmen(const QStringList& zeilen, QStringList& unlesbar);
     void vergleichen(const QList<quint64>& ids, QStringList& hinweise);
     void fremdeDateiUebernehmen(const capturerecovery::Fund& fund);
-    void fundeMelden(QList<capturerecovery::Fund> funde, QList<capturerecovery::Fund>& eigene);
     double jetzt() const;
 
     Session& m_session;
@@ -349,6 +348,7 @@ private:
     // The takeover: what is to be said, and the questions, until someone takes them; those told
     // through the program's notices while they wait for their answer.
     Uebernahmebericht m_bericht;
+    bool m_berichtWirdGemeldet = false; // the opening's taker tells it now (uebernahmeMelden)
     QList<std::shared_ptr<ProgramNotices::Question>> m_berichtsFragen;
 };
 

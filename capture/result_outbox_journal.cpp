@@ -8,8 +8,10 @@
 #include "core/session.h"
 #include "core/shared_state.h"
 #include "core/text_file.h"
+#include "core/timing_records.h"
 #include "core/windows1252.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -94,10 +96,38 @@ namespace {
     // The entries a journal's lines leave. Each line is looked at once; a runner's newer value
     // replaces the older one. A line that cannot be read may have held the runner's newest value:
     // his earlier values of the file are not taken (never sent over a newer one), and he is named.
+    // A file that gives one id to two runners (damaged) names the runner it took the id from.
     Journal journalLesen(const QStringList& zeilen)
     {
         Journal j;
         QHash<qint32, quint64> nachNummer;
+        // Each runner once, but every value of his that is not taken.
+        QHash<qint32, qsizetype> genannt;
+        const auto nennen = [&j, &genannt](qint32 nr, const QString& text) {
+            const QString schlicht = QStringLiteral("Startnummer %1").arg(nr);
+            if (const auto g = genannt.constFind(nr); g != genannt.cend()) {
+                if (text == schlicht || j.unlesbar.contains(text))
+                    return;
+                if (j.unlesbar.at(g.value()) == schlicht) {
+                    j.unlesbar[g.value()] = text;
+                    return;
+                }
+            }
+            genannt.insert(nr, j.unlesbar.size());
+            j.unlesbar.append(text);
+        };
+        // The runner's value leaves unsent, named with it.
+        const auto verwerfen = [&](qint32 nr) {
+            QString text = QStringLiteral("Startnummer %1").arg(nr);
+            if (const auto alt = nachNummer.constFind(nr); alt != nachNummer.cend()) {
+                if (const auto e = j.eintraege.find(alt.value()); e != j.eintraege.end()) {
+                    text += QStringLiteral(" (das ältere Ergebnis %1 wird nicht gesendet)").arg(e->second.wert());
+                    j.eintraege.erase(e);
+                }
+                nachNummer.erase(alt);
+            }
+            nennen(nr, text);
+        };
         for (const QString& z : zeilen) {
             if (z.startsWith(u'-')) {
                 bool ok = false;
@@ -107,7 +137,9 @@ namespace {
                     continue;
                 }
                 if (const auto it = j.eintraege.find(id); it != j.eintraege.end()) {
-                    nachNummer.remove(it->second.startnummer);
+                    if (const auto n = nachNummer.constFind(it->second.startnummer);
+                        n != nachNummer.cend() && n.value() == id)
+                        nachNummer.erase(n);
                     j.eintraege.erase(it);
                 }
                 j.naechsteId = std::max(j.naechsteId, id + 1);
@@ -115,23 +147,26 @@ namespace {
             }
             const std::optional<ResultOutbox::Eintrag> e = eintragLesen(z);
             if (!e) {
+                // A damaged line whose id holds another runner's value may be the one a later
+                // "-<id>" lets go: that runner is named too.
+                bool idOk = false;
+                const quint64 id = z.startsWith(u'+') ? z.section(u';', 0, 0).mid(1).toULongLong(&idOk) : 0;
                 const std::optional<qint32> nr = laeuferDerZeile(z);
-                if (!nr) {
+                if (const auto anderer = idOk ? j.eintraege.find(id) : j.eintraege.end();
+                    anderer != j.eintraege.end() && (!nr || anderer->second.startnummer != *nr))
+                    verwerfen(anderer->second.startnummer);
+                if (nr)
+                    verwerfen(*nr);
+                else
                     j.unlesbar.append(QStringLiteral("„%1“").arg(lesbar(z)));
-                    continue;
-                }
-                QString text = QStringLiteral("Startnummer %1").arg(*nr);
-                if (const auto alt = nachNummer.constFind(*nr); alt != nachNummer.cend()) {
-                    text += QStringLiteral(" (das ältere Ergebnis %1 wird nicht gesendet)")
-                                .arg(j.eintraege.at(alt.value()).wert());
-                    j.eintraege.erase(alt.value());
-                    nachNummer.erase(alt);
-                }
-                if (!j.unlesbar.contains(text))
-                    j.unlesbar.append(text);
                 continue;
             }
             j.naechsteId = std::max(j.naechsteId, e->id + 1);
+            // The id held another runner's value: which one a later "-<id>" lets go cannot be
+            // told, so that runner's value is not taken, and he is named.
+            if (const auto anderer = j.eintraege.find(e->id);
+                anderer != j.eintraege.end() && anderer->second.startnummer != e->startnummer)
+                verwerfen(anderer->second.startnummer);
             if (const auto alt = nachNummer.constFind(e->startnummer); alt != nachNummer.cend() && alt.value() != e->id)
                 j.eintraege.erase(alt.value());
             nachNummer.insert(e->startnummer, e->id);
@@ -141,7 +176,8 @@ namespace {
     }
 
     // The values of a file in words, "Startnummer 123: 00:41:00,0" (also the "<start
-    // number>;<time>" lines of an earlier version's file), and the lines that say nothing.
+    // number>;<time>" lines of an earlier version's file), and the lines that cannot be read: one
+    // per value kept, none when its lines cancel out.
     QStringList inWorten(const QStringList& lines)
     {
         QStringList zeilen;
@@ -155,18 +191,43 @@ namespace {
             if (ok && !z.startsWith(u'+'))
                 zeilen.append(QStringLiteral("Startnummer %1: %2").arg(nr).arg(z.mid(semikolon + 1)));
         }
+        for (const QString& u : j.unlesbar)
+            zeilen.append(QStringLiteral("%1: nicht lesbar").arg(u));
         return zeilen;
+    }
+
+    const capturerecovery::Sorte& sorte()
+    {
+        static const capturerecovery::Sorte s { capturerecovery::kOutbox,
+            QStringLiteral("Ergebnisse, die der Server nicht bestätigt hatte"), QStringLiteral("gesendet"), inWorten };
+        return s;
+    }
+
+    // When a value was taken, as the user reads it.
+    QString wann(double erfasst)
+    {
+        const std::optional<qint64> ms = timingrecords::daysToMilliseconds(erfasst);
+        if (!ms || *ms < 0)
+            return QStringLiteral("unbekannt");
+        const QDateTime t(QDate(1899, 12, 30).addDays(*ms / 86'400'000),
+            QTime::fromMSecsSinceStartOfDay(static_cast<int>(*ms % 86'400'000)));
+        return t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     }
 
     QString unlesbarMeldung(const QString& pfad, const QStringList& unlesbar)
     {
-        const qsizetype gezeigt = qMin<qsizetype>(unlesbar.size(), 10);
+        // Every runner is named (his result may be missing); of the lines that name none, the first few.
+        QStringList genannt;
+        qsizetype ohneLaeufer = 0;
+        for (const QString& z : unlesbar)
+            if (z.startsWith(QStringLiteral("Startnummer ")) || ++ohneLaeufer <= 10)
+                genannt.append(z);
         return QStringLiteral("%1 Zeile(n) der Liste der Ergebnisse, die der Server nicht bestätigt hatte („%2“), "
                               "konnten nicht gelesen werden (beschädigt oder abgeschnitten); ihr Ergebnis fehlt "
                               "womöglich in der Veranstaltung. Bitte prüfen Sie diese Läufer in der Zeitdatei dieser "
                               "Station:\n\r%3%4")
-            .arg(QString::number(unlesbar.size()), pfad, unlesbar.first(gezeigt).join(QStringLiteral("\n\r")),
-                unlesbar.size() > gezeigt ? QStringLiteral("\n\r...") : QString());
+            .arg(QString::number(unlesbar.size()), pfad, genannt.join(QStringLiteral("\n\r")),
+                ohneLaeufer > 10 ? QStringLiteral("\n\r...") : QString());
     }
 
 } // namespace
@@ -294,18 +355,27 @@ void ResultOutbox::uebernehmen()
         if (!m_bericht.leer())
             bald();
     });
+    const QString programmPfad = m_session.state().ProgrammPfad;
+    // The locks of runs that ended go first, so that their files are this opening's to look at.
+    capturerecovery::aufraeumen(programmPfad);
     // Files of other events or earlier versions at this event's name are moved aside first, so
     // that this list's file never replaces them; this event's files elsewhere are offered.
-    QList<capturerecovery::Fund> eigene;
-    fundeMelden(
-        capturerecovery::sichten(m_session.state().ProgrammPfad, m_veranstaltung, capturerecovery::kOutbox, m_pfad),
-        eigene);
+    const capturerecovery::Angebot angebot = capturerecovery::anbieten(programmPfad, m_veranstaltung, sorte(), m_pfad);
+    if (!angebot.hinweis.isEmpty())
+        m_bericht.hinweise.append(angebot.hinweis);
+    for (const capturerecovery::Angebot::Frage& f : angebot.fragen) {
+        const capturerecovery::Fund fund = f.fund;
+        m_bericht.fragen.append({ f.text, [this, fund](bool ja) {
+                                     if (ja)
+                                         fremdeDateiUebernehmen(fund);
+                                 } });
+    }
     // This event's files at other names (kept by another station that held its name meanwhile)
     // join this list after its own.
-    const auto eigeneDazu = qScopeGuard([this, &eigene] {
+    const auto eigeneDazu = qScopeGuard([this, &angebot] {
         if (m_pfad.isEmpty())
             return;
-        for (const capturerecovery::Fund& f : std::as_const(eigene))
+        for (const capturerecovery::Fund& f : angebot.eigene)
             fremdeDateiUebernehmen(f);
     });
 
@@ -356,54 +426,6 @@ void ResultOutbox::uebernehmen()
         m_fehler = s.message;
     }
     emit geaendert();
-}
-
-void ResultOutbox::fundeMelden(QList<capturerecovery::Fund> funde, QList<capturerecovery::Fund>& eigene)
-{
-    QList<capturerecovery::Fund> genannt;
-    for (capturerecovery::Fund& f : funde) {
-        if (f.art == capturerecovery::Fund::Art::Eigen) {
-            eigene.append(f);
-            continue;
-        }
-        f.lines = inWorten(f.lines);
-        // Files of another event or date at this event's path (the same file as this event's
-        // after an edit of its name or date made while this station was not running, or last
-        // season's event at the same path), and this event's from a place that no longer holds
-        // it: the user decides, with both named, at every opening until the values are taken.
-        const bool amOrt = f.art == capturerecovery::Fund::Art::Fremd && f.herkunft == capturerecovery::Herkunft::Fremd
-            && f.pfad != m_pfad;
-        if (f.lines.isEmpty() || (!amOrt && f.art != capturerecovery::Fund::Art::Verschoben)) {
-            genannt.append(f);
-            continue;
-        }
-        const QString inhalt = f.lines.first(qMin<qsizetype>(f.lines.size(), 10)).join(QStringLiteral("\n\r"))
-            + (f.lines.size() > 10 ? QStringLiteral("\n\r...") : QString());
-        const QString text = amOrt
-            ? QStringLiteral("Die Datei „%1“ hält Ergebnisse, die der Server nicht bestätigt hatte, für die "
-                             "Veranstaltung %2. Geöffnet ist die Veranstaltung %3 an demselben Ort. Die Datei "
-                             "enthält:\n\r%4\n\r\n\rSind es Ergebnisse dieser Veranstaltung, die nun gesendet "
-                             "werden sollen?\n\rBei „Nein“ bleibt die Datei unter ihrem Namen im Programmordner, für "
-                             "jene Veranstaltung, und wird beim nächsten Öffnen wieder angeboten; nichts davon wird "
-                             "gesendet.")
-                  .arg(f.pfad, f.von.benennung(), m_veranstaltung.benennung(), inhalt)
-            : QStringLiteral("Die Datei „%1“ hält Ergebnisse, die der Server nicht bestätigt hatte, für die "
-                             "Veranstaltung %2, die dort nicht mehr liegt. Geöffnet ist dieselbe Veranstaltung an "
-                             "ihrem neuen Ort, %3. Die Datei enthält:\n\r%4\n\r\n\rSollen diese Ergebnisse nun "
-                             "für die Veranstaltung an ihrem neuen Ort gesendet werden?\n\rBei „Nein“ bleibt die "
-                             "Datei, wie sie ist, und wird beim nächsten Öffnen wieder angeboten; nichts davon wird "
-                             "gesendet.")
-                  .arg(f.pfad, f.von.benennung(), m_veranstaltung.benennung(), inhalt);
-        const capturerecovery::Fund fund = f;
-        m_bericht.fragen.append({ text, [this, fund](bool ja) {
-                                     if (ja)
-                                         fremdeDateiUebernehmen(fund);
-                                 } });
-    }
-    if (const QString text = capturerecovery::meldung(
-            genannt, QStringLiteral("Ergebnisse, die der Server nicht bestätigt hatte"), m_veranstaltung);
-        !text.isEmpty())
-        m_bericht.hinweise.append(text);
 }
 
 void ResultOutbox::journalUebernehmen(const QStringList& zeilen, QStringList& unlesbar)
@@ -493,8 +515,9 @@ void ResultOutbox::vergleichen(const QList<quint64>& ids, QStringList& hinweise)
 
 void ResultOutbox::fremdeDateiUebernehmen(const capturerecovery::Fund& fund)
 {
-    // The user says the values are this event's: they come into this list (this event's head),
-    // and the file moved aside goes once they are in it.
+    // The user says the values are this event's (or they are, at another name): they come into
+    // this list (this event's head), and the file goes once they are in it. Where the list holds
+    // the runner too, the value taken last wins, and the other is named.
     const capturerecovery::Inhalt inhalt = capturerecovery::read(fund.pfad, m_veranstaltung);
     if (!inhalt.status.ok()) {
         m_bericht.hinweise.append(inhalt.status.message);
@@ -502,17 +525,50 @@ void ResultOutbox::fremdeDateiUebernehmen(const capturerecovery::Fund& fund)
     }
     Journal j = journalLesen(inhalt.lines);
     QList<quint64> ids;
+    QStringList verworfen;
+    const auto nennen = [&verworfen](qint32 nr, const Eintrag& bleibt, const Eintrag& geht) {
+        if (!gleicherWert(bleibt.wert(), geht.wert()))
+            verworfen.append(QStringLiteral("Startnummer %1: %2 (erfasst %3) statt %4 (erfasst %5)")
+                                 .arg(QString::number(nr), gezeigt(bleibt.wert()), wann(bleibt.erfasst),
+                                     gezeigt(geht.wert()), wann(geht.erfasst)));
+    };
     for (auto& [alteId, e] : j.eintraege) {
+        std::optional<Eintrag> vorher;
+        if (const Eintrag* da = finden(e.startnummer)) {
+            if (da->erfasst >= e.erfasst) {
+                nennen(e.startnummer, *da, e); // the list's is as new or newer
+                continue;
+            }
+            vorher = *da;
+            nennen(e.startnummer, e, *da);
+            // The list's value may have gone out: it counts as what the station saw.
+            const std::shared_ptr<Laufend> alt = m_laufend.value(vorher->id);
+            if (vorher->nachgeholt || (alt && alt->gesendet))
+                e.auchGesehen(vorher->wert());
+        }
         e.id = m_naechsteId++;
-        if (finden(e.startnummer))
-            continue; // this opening has a newer value of the runner
         ids.append(e.id);
         appendJournal({ eintragZeile(einfuegen(std::move(e))) });
+        if (vorher)
+            beenden(vorher->id,
+                { std::nullopt,
+                    QStringLiteral("Eine andere Sicherungsdatei dieser Station hält ein später erfasstes Ergebnis "
+                                   "des Läufers, das an seiner Stelle gesendet wird."),
+                    true, false });
     }
-    if (sichern().ok() && m_fehler.isEmpty())
-        QFile::remove(fund.pfad);
+    // Gone only once this list's file holds its values (a list kept in memory only leaves it).
+    if (!m_pfad.isEmpty() && sichern().ok() && m_fehler.isEmpty()) {
+        if (const Status s = capturerecovery::genommen(fund); !s.ok())
+            m_bericht.hinweise.append(s.message);
+    }
     if (!j.unlesbar.isEmpty())
         m_bericht.hinweise.append(unlesbarMeldung(fund.pfad, j.unlesbar));
+    if (!verworfen.isEmpty())
+        m_bericht.hinweise.append(
+            QStringLiteral("Die Datei „%1“ und die Liste dieser Station hielten für %2 Läufer je ein Ergebnis, das der "
+                           "Server nicht bestätigt hatte. Es gilt jeweils das zuletzt erfasste; das andere wird nicht "
+                           "gesendet:\n\r%3")
+                .arg(fund.pfad, QString::number(verworfen.size()), verworfen.join(QStringLiteral("\n\r"))));
     vergleichen(ids, m_bericht.hinweise);
     emit geaendert();
 }
@@ -522,6 +578,11 @@ ResultOutbox::Uebernahmebericht ResultOutbox::uebernahmeNehmen() { return std::e
 void ResultOutbox::uebernahmeMelden(Uebernahmebericht bericht)
 {
     Prompter& prompter = m_session.prompter();
+    // While the report is told, what an answer brings (values taken in, a question of its own) is
+    // told here after it, one box after the other: the list's own sending says nothing of it in a
+    // box of its own over the next question.
+    const bool schonDabei = std::exchange(m_berichtWirdGemeldet, true);
+    const auto fertig = qScopeGuard([this, schonDabei] { m_berichtWirdGemeldet = schonDabei; });
     // An answer may bring a question of its own (values taken over that the event holds otherwise).
     for (Uebernahmebericht b = std::move(bericht); !b.leer(); b = uebernahmeNehmen()) {
         for (const QString& text : std::as_const(b.hinweise))
@@ -529,6 +590,8 @@ void ResultOutbox::uebernahmeMelden(Uebernahmebericht bericht)
         for (const Uebernahmebericht::Frage& f : std::as_const(b.fragen))
             f.antwort(prompter.confirm(f.text, SafeAnswer::No));
     }
+    // What the list held back meanwhile goes on from the event loop.
+    bald();
 }
 
 // --- Life ---------------------------------------------------------------------------------------

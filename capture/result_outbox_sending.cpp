@@ -582,7 +582,10 @@ ResultOutbox::Ende ResultOutbox::keinErsatz(const QString& beimServer)
 
 void ResultOutbox::unbeantworteteMelden()
 {
-    // What the opening found and nobody took is said now, in the program's notices.
+    // What the opening found and nobody took is said now, in the program's notices; while the
+    // opening's taker tells it, it is his to tell.
+    if (m_berichtWirdGemeldet)
+        return;
     const Uebernahmebericht b = uebernahmeNehmen();
     for (const QString& text : b.hinweise)
         m_session.programNotices().notice(text);

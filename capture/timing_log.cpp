@@ -165,6 +165,11 @@ FileStatus TimingLog::load()
     if (m_unwritten > 0)
         (void)writeUnwritten(); // what the disk does not take stays kept in the recovery file
     unwrittenBewahren();
+    // This event's files at other names whose lines are in the log now, or kept in its own file.
+    for (const capturerecovery::Fund& f : std::exchange(m_recoveryAufgenommen, {}))
+        if (m_unwritten == 0 || unwrittenKept())
+            if (const Status weg = capturerecovery::genommen(f); !weg.ok())
+                qCWarning(lcTimingLog).noquote() << weg.message;
     return {};
 }
 
@@ -308,31 +313,60 @@ FileStatus TimingLog::sync()
     return s;
 }
 
+QStringList TimingLog::keptLines(const QStringList& lines)
+{
+    bool zahl = false;
+    if (!lines.isEmpty())
+        (void)lines.first().toLongLong(&zahl);
+    return zahl ? lines.mid(1) : lines;
+}
+
+const capturerecovery::Sorte& TimingLog::recoverySorte()
+{
+    static const capturerecovery::Sorte s { capturerecovery::kTimingLog,
+        QStringLiteral("Zeilen des Zeitmessprotokolls"), QStringLiteral("übernommen"), &TimingLog::keptLines };
+    return s;
+}
+
 void TimingLog::takeBackRecovered()
 {
     m_recoveryNotice.clear();
+    m_recoveryQuestions.clear();
     if (m_recoveryPath.isEmpty())
         return;
-    // A file of another event at this event's name, or this event's at its former place, is named
-    // and never taken; one of this event set aside earlier comes back.
-    m_recoveryNotice = capturerecovery::meldung(capturerecovery::sichten(QFileInfo(m_recoveryPath).path() + u'/',
-                                                    m_event, capturerecovery::kTimingLog, m_recoveryPath),
-        QStringLiteral("Zeilen des Zeitmessprotokolls"), m_event);
+    // A file of another event at this event's name, or this event's at its former place, is
+    // offered (or named) and never taken unasked; one of this event set aside earlier comes back.
+    const capturerecovery::Angebot angebot
+        = capturerecovery::anbieten(QFileInfo(m_recoveryPath).path() + u'/', m_event, recoverySorte(), m_recoveryPath);
+    m_recoveryNotice = angebot.hinweis;
+    m_recoveryQuestions = angebot.fragen;
     const capturerecovery::Inhalt inhalt = capturerecovery::read(m_recoveryPath, m_event);
-    if (inhalt.herkunft != capturerecovery::Herkunft::Eigen) {
-        if (inhalt.herkunft != capturerecovery::Herkunft::Fehlt)
-            qCWarning(lcTimingLog).noquote() << inhalt.status.message << m_recoveryPath;
-        return;
+    if (inhalt.herkunft == capturerecovery::Herkunft::Eigen) {
+        m_recoveryKept = true;
+        zurueckholen(inhalt.lines);
+    } else if (inhalt.herkunft != capturerecovery::Herkunft::Fehlt) {
+        qCWarning(lcTimingLog).noquote() << inhalt.status.message << m_recoveryPath;
     }
-    const QStringList& kept = inhalt.lines;
-    m_recoveryKept = true;
+    // This event's files at other names join the log after its own file's lines; they go once
+    // the lines are in the log or in its own recovery file (load()).
+    for (const capturerecovery::Fund& f : angebot.eigene) {
+        const capturerecovery::Inhalt dort = capturerecovery::read(f.pfad, m_event);
+        if (dort.herkunft != capturerecovery::Herkunft::Eigen)
+            continue;
+        zurueckholen(dort.lines);
+        m_recoveryAufgenommen.append(f);
+    }
+}
+
+void TimingLog::zurueckholen(const QStringList& kept)
+{
     // The first line: how many lines the log file had when the rest was kept. Lines the file took
     // after that (a write that came through before the program ended) are not taken twice.
     bool ok = false;
     const qsizetype hatteDatei = kept.isEmpty() ? -1 : kept.first().toLongLong(&ok);
     if (!ok || hatteDatei < 0)
         return;
-    const qsizetype schonDrin = qBound<qsizetype>(0, m_lines.size() - hatteDatei, kept.size() - 1);
+    const qsizetype schonDrin = qBound<qsizetype>(0, m_lines.size() - m_unwritten - hatteDatei, kept.size() - 1);
     for (qsizetype i = 1 + schonDrin; i < kept.size(); ++i) {
         m_lines.append(kept.at(i));
         m_ids.append(m_nextId++);

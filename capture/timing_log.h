@@ -49,13 +49,22 @@ public:
     static QString standPfad(const QString& logPath);
     // Keeps the lines the log file does not take in `recoveryPath` (capturerecovery, the program
     // folder) for the event `event`, rewritten whenever they change; load() takes them back when
-    // they are this event's (recoveryNotice() names a file of another event, never taken).
+    // they are this event's, also those set aside at another name (recoveryNotice() names what it
+    // does not take, recoveryQuestions() asks about files of the event under its former name or
+    // date, from another place, or of the copy's original).
     void setRecoveryFile(const QString& recoveryPath, const capturerecovery::Veranstaltung& event);
     // The event's name or date was corrected while the log is open (the same event, the same
     // path): the recovery file names it as it is now, so that the next opening takes it back.
     void veranstaltungGeaendert(const capturerecovery::Veranstaltung& event);
     // What load() found in the program folder and did not take over; empty when nothing.
     const QString& recoveryNotice() const { return m_recoveryNotice; }
+    // The files load() found that the user decides on: "Ja" takes their lines (keptLines) into the
+    // log as lines taken in and not processed, then capturerecovery::genommen.
+    const QList<capturerecovery::Angebot::Frage>& recoveryQuestions() const { return m_recoveryQuestions; }
+    // The lines a recovery file keeps (without the count of log lines it starts with).
+    static QStringList keptLines(const QStringList& lines);
+    // How the program folder's files of the timing log are named to the user.
+    static const capturerecovery::Sorte& recoverySorte();
 
     // `OpenLogFile`: replaces the list with the file's lines; a missing file gives an empty list
     // and success. Refused while lines are unwritten, which the file does not have. Lines kept in
@@ -137,6 +146,8 @@ private:
     // Keeps the unwritten lines in the recovery file, or removes it when there are none.
     void unwrittenBewahren();
     void takeBackRecovered();
+    // Appends what a recovery file keeps ("<log lines then>", the lines) as unwritten lines.
+    void zurueckholen(const QStringList& kept);
     void assignIds();
 
     QString m_path;
@@ -154,6 +165,8 @@ private:
     bool m_recoveryKept = false; // the recovery file holds lines
     QString m_recoveryError; // why the recovery file could not be written; empty when it could
     QString m_recoveryNotice;
+    QList<capturerecovery::Angebot::Frage> m_recoveryQuestions;
+    QList<capturerecovery::Fund> m_recoveryAufgenommen; // this event's files at other names, taken by load()
 
     QString m_kontext;
     bool m_standGeprueft = false; // the marks exist (or the log has lines of an earlier version)

@@ -66,4 +66,17 @@ QString findOutsideProgram(const QString& folder, const QString& name)
     return {};
 }
 
+QString resolvedPath(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    // A file not there (yet) in a folder that is: the folder resolved, the name as given.
+    if (const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath(); !folder.isEmpty())
+        return QDir(folder).filePath(info.fileName());
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
 } // namespace velocan

@@ -23,6 +23,11 @@ QString chooseProgramFolder(const ProgramFolderCandidates& candidates);
 // "Velocan.Ini"); gives folder + name as written when no such file exists.
 QString findFileIgnoringCase(const QString& folder, const QString& name);
 
+// A file or folder as the file system resolves it: links followed, "a/../b" and "b" the same. A
+// path that does not exist (yet) is resolved as far as its folder exists, else cleaned; so an
+// event opened through a linked folder is the same event as through its real path.
+QString resolvedPath(const QString& path);
+
 // An outside program of the program folder: the file `name` or `name`.exe, without regard to
 // case; empty when neither is a file there.
 QString findOutsideProgram(const QString& folder, const QString& name);

@@ -238,6 +238,11 @@ bool MainWindow::SaveEventAs(const QString& path)
         return false;
     }
     SaveLastEventFileName(path);
+    // What the program folder keeps for the event open now is offered at the copy's openings.
+    if (const Status noted = capturerecovery::gespeichertUnter(
+            state().ProgrammPfad, capturerecovery::Veranstaltung::aus(document()), path);
+        !noted.ok())
+        notice(noted.message.toHtmlEscaped());
     m_context.newEventSaved = true;
     updateCommands();
     return true;

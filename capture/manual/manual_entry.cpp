@@ -334,6 +334,30 @@ bool FehlerlistenSicherung::veranstaltungGeaendert(const capturerecovery::Verans
     return true;
 }
 
+namespace {
+
+    // The error list's file in words, one entry per line ("Startnummer 12: 0:05:03,4").
+    QStringList fehlerlisteInWorten(const QStringList& lines)
+    {
+        QStringList worte;
+        for (const QString& zeile : lines) {
+            const Fehlereintrag e = Fehlereintrag::parse(zeile);
+            if (!e.startnummer.isEmpty() || !e.zeit.isEmpty())
+                worte.append(QStringLiteral("Startnummer %1: %2").arg(e.startnummer, e.zeit));
+        }
+        return worte;
+    }
+
+    const capturerecovery::Sorte& fehlerlistenSorte()
+    {
+        static const capturerecovery::Sorte s { capturerecovery::kManualErrorList,
+            QStringLiteral("die Fehlerliste der Zieleinlauferfassung"), QStringLiteral("übernommen"),
+            fehlerlisteInWorten };
+        return s;
+    }
+
+} // namespace
+
 FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::uebernehmen() const
 {
     Uebernahme u;
@@ -341,19 +365,44 @@ FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::uebernehmen() const
         u.status = { Status::Error::NotFound, {} };
         return u;
     }
-    u.nichtUebernommen = capturerecovery::meldung(
-        capturerecovery::sichten(m_session->state().ProgrammPfad, m_event, capturerecovery::kManualErrorList, m_path),
-        QStringLiteral("die Fehlerliste der Zieleinlauferfassung"), m_event);
+    const capturerecovery::Angebot angebot
+        = capturerecovery::anbieten(m_session->state().ProgrammPfad, m_event, fehlerlistenSorte(), m_path);
+    u.nichtUebernommen = angebot.hinweis;
+    u.fragen = angebot.fragen;
     const capturerecovery::Inhalt inhalt = capturerecovery::read(m_path, m_event);
     u.status = inhalt.status;
-    if (inhalt.herkunft != capturerecovery::Herkunft::Eigen) {
-        if (u.status.ok())
-            u.status = { Status::Error::NotFound, {} };
-        return u;
+    if (inhalt.herkunft == capturerecovery::Herkunft::Eigen)
+        eintraegeLesen(inhalt.lines, u);
+    else if (u.status.ok())
+        u.status = { Status::Error::NotFound, {} };
+    // This event's files at other names join the list.
+    for (const capturerecovery::Fund& f : angebot.eigene) {
+        const capturerecovery::Inhalt dort = capturerecovery::read(f.pfad, m_event);
+        if (dort.herkunft != capturerecovery::Herkunft::Eigen)
+            continue;
+        eintraegeLesen(dort.lines, u);
+        u.genommen.append(f);
+        if (u.status.error == Status::Error::NotFound)
+            u.status = {};
     }
+    return u;
+}
+
+FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::angebotLesen(const capturerecovery::Fund& fund) const
+{
+    Uebernahme u;
+    const capturerecovery::Inhalt inhalt = capturerecovery::read(fund.pfad, {});
+    u.status = inhalt.status;
+    if (u.status.ok())
+        eintraegeLesen(inhalt.lines, u);
+    return u;
+}
+
+void FehlerlistenSicherung::eintraegeLesen(const QStringList& lines, Uebernahme& u) const
+{
     const ResultOutbox& ausgang = ResultOutbox::of(*m_session);
     const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session->state().Zeitmessfamilie);
-    for (const QString& zeile : inhalt.lines) {
+    for (const QString& zeile : lines) {
         Fehlereintrag e = Fehlereintrag::parse(zeile);
         if (e.startnummer.isEmpty() && e.zeit.isEmpty())
             continue;
@@ -374,7 +423,6 @@ FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::uebernehmen() const
             ++u.unbestaetigt;
         u.eintraege.append(e);
     }
-    return u;
 }
 
 QString FehlerlistenSicherung::meldung(const Uebernahme& u)
@@ -468,7 +516,44 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
         m_takenOver = alt.status.ok() || alt.status.error == Status::Error::NotFound
             ? FehlerlistenSicherung::meldung(alt)
             : alt.status.message;
+        m_keptOffered = alt.fragen;
+        // Files of this event at other names, taken in: kept in its own file, they go.
+        if (!alt.genommen.isEmpty()) {
+            keep();
+            if (!m_keepError.isEmpty())
+                m_takenOver += QStringLiteral("\n\r") + m_keepError;
+            else
+                for (const capturerecovery::Fund& f : alt.genommen)
+                    if (const Status s = capturerecovery::genommen(f); !s.ok())
+                        m_takenOver += QStringLiteral("\n\r") + s.message;
+        }
     }
+}
+
+QList<ManualEntry::OpeningQuestion> ManualEntry::openingQuestions()
+{
+    QList<OpeningQuestion> fragen;
+    for (const capturerecovery::Angebot::Frage& f : std::exchange(m_keptOffered, {})) {
+        const capturerecovery::Fund fund = f.fund;
+        fragen.append({ f.text, [this, fund](bool ja) {
+                           if (!ja)
+                               return;
+                           const FehlerlistenSicherung::Uebernahme u = m_backup.angebotLesen(fund);
+                           if (!u.status.ok()) {
+                               tell(u.status.message);
+                               return;
+                           }
+                           for (const Fehlereintrag& e : u.eintraege)
+                               m_errorList.append(e);
+                           keep();
+                           // Gone once this window's own file keeps its entries.
+                           if (m_keepError.isEmpty())
+                               if (const Status s = capturerecovery::genommen(fund); !s.ok())
+                                   tell(s.message);
+                           tell(FehlerlistenSicherung::meldung(u), false);
+                       } });
+    }
+    return fragen;
 }
 
 Zeitaufloesung ManualEntry::storedResolution() const

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace velocan {
@@ -171,15 +172,21 @@ namespace manualentry {
         // without a confirmation as corrected entries, ready to be sent again: those the
         // station's list of results holds are its (it sends them again or asks), the others are
         // marked taken over, so that saving the list asks before one replaces a result the event
-        // holds now. A file of another event, or of this one at its former place, is named, never
-        // taken.
+        // holds now. Files of this event at other names are taken too (gone once the window keeps
+        // their entries: `genommen`). A file of the event under its former name or date, from a
+        // former place or of the copy's original is offered (`fragen`), as the list of results
+        // does; another event's is named, never taken unasked.
         struct Uebernahme {
             QList<Fehlereintrag> eintraege;
             qsizetype unbestaetigt = 0; // of them, results the server had not confirmed
             Status status; // the file could not be read (NotFound: there was nothing)
-            QString nichtUebernommen; // the German notice about files of another event
+            QString nichtUebernommen; // the German notice about files not taken
+            QList<capturerecovery::Angebot::Frage> fragen; // "Ja": angebotLesen, then genommen
+            QList<capturerecovery::Fund> genommen; // taken with the entries: to go once they are kept
         };
         Uebernahme uebernehmen() const;
+        // The entries of a file offered at the opening, read as uebernehmen() reads its own.
+        Uebernahme angebotLesen(const capturerecovery::Fund& fund) const;
         // The German notice about what was taken over; empty when nothing was.
         static QString meldung(const Uebernahme& uebernahme);
         // The questions before the window closes with `anzahl` results unconfirmed or entries in
@@ -188,6 +195,9 @@ namespace manualentry {
         static QString fehlerlisteFrage(qsizetype anzahl, bool bewahrt);
 
     private:
+        // The entries of a file's lines (see uebernehmen), counted in `u`.
+        void eintraegeLesen(const QStringList& lines, Uebernahme& u) const;
+
         Session* m_session = nullptr;
         QString m_path;
         capturerecovery::Veranstaltung m_event;
@@ -243,6 +253,14 @@ public:
     // What the window tells as it opens: an event file that could not be read, and what was taken
     // over. Said before anyone could listen to `told`.
     QStringList openingNotices() const;
+    // What the window asks as it opens, in its notices: files the program folder keeps for this
+    // event under its former name or date, from a former place, or of the copy's original. "Ja"
+    // takes their entries into the error list (and the file goes once they are kept).
+    struct OpeningQuestion {
+        QString text;
+        std::function<void(bool ja)> answer;
+    };
+    QList<OpeningQuestion> openingQuestions();
     // Whether the error list and the unconfirmed results are kept in the program folder.
     bool keptForRestart() const { return m_keepError.isEmpty(); }
 
@@ -326,6 +344,7 @@ private:
     QString m_keepError; // why the error list could not be kept; empty when it could
     QString m_readError; // why the event file could not be read when the entry was made
     QString m_takenOver;
+    QList<capturerecovery::Angebot::Frage> m_keptOffered; // asked by openingQuestions()
     QList<SentResult> m_unconfirmed;
     // The last result sent for a start number (confirmed or still waiting): a station whose copy of
     // the event is not the server's file knows its own times by it.

@@ -338,6 +338,9 @@ private:
     bool m_settingPoints = false;
     qsizetype m_shownLogLines = 0;
     QString m_recoveryNotice; // what was taken over from an earlier run, told after the window is shown
+    // Files of the program folder the user decides on (the event before a correction of its name
+    // or date, at a former place), asked after the notice.
+    QList<capturerecovery::Angebot::Frage> m_recoveryQuestions;
 };
 
 } // namespace velocan

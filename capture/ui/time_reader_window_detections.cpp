@@ -97,6 +97,7 @@ void TimeReaderWindow::openFiles()
             DetectionProcessing::wiederaufnahmeMeldung(m_processing->wiederaufnehmen()) };
         notice.removeAll(QString());
         m_recoveryNotice = notice.join(QStringLiteral("\n\r\n\r"));
+        m_recoveryQuestions = m_log.recoveryQuestions();
     }
     rebuildLogView();
     if (m_linkKind == LinkKind::PacemarkNetwork) {

@@ -4,6 +4,7 @@
 #include "core/network/client_part.h"
 #include "core/network/protocol_records.h"
 #include "core/network/server_sockets.h"
+#include "core/program_folder.h"
 #include "core/prompter.h"
 #include "core/session.h"
 
@@ -20,14 +21,6 @@ namespace {
         if (folder.isEmpty() || folder.endsWith(u'/'))
             return folder;
         return folder + u'/';
-    }
-
-    // The folder as the file system resolves it, so that "a/../b", a link and "b" compare equal.
-    QString resolvedFolder(const QString& folder)
-    {
-        const QFileInfo info(folder);
-        const QString canonical = info.canonicalFilePath();
-        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
     }
 
 } // namespace
@@ -76,7 +69,7 @@ QString EventBackup::checkFolders(const QString& source, const QString& target)
     if (!QFileInfo(source).isDir())
         return QStringLiteral("Der Quellordner \"%1\" existiert nicht.").arg(source);
     // Copying a folder onto itself would truncate the event's own files.
-    if (resolvedFolder(source) == resolvedFolder(target))
+    if (resolvedPath(source) == resolvedPath(target))
         return QStringLiteral("Der Sicherungsordner darf nicht der Quellordner sein.");
     if (QFileInfo(target).exists() && !QFileInfo(target).isDir())
         return QStringLiteral("\"%1\" ist kein Ordner.").arg(target);

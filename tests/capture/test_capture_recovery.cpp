@@ -520,6 +520,73 @@ TEST_F(CaptureRecoveryTest, WhatKeepsNothingGoesAndLocksOfEndedRunsAreRemoved)
         (QStringList { "~Sperre_Ergebnisausgang_Anderswo_00009999.lck", fileName(lockOf(outboxFile(event))) }));
 }
 
+// The event was saved under another name here ("Speichern unter") while its list kept 7's finish,
+// and the program ended; the next start opens the copy. The copy's openings offer the original's
+// kept files (of every kind), naming both places, until they are taken; a workstation's own copy
+// of the same race (no such note) still says nothing.
+TEST_F(CaptureRecoveryTest, AfterSaveAsTheOriginalsKeptFilesAreOfferedAtTheCopy)
+{
+    const QString original = eventAt("Daten");
+    const QString copy = eventAt("Neu");
+    const QString other = eventAt("Arbeitsplatz");
+    keep(original, { { 7, "00:39:00,0" } });
+    ASSERT_TRUE(
+        capturerecovery::write(capturerecovery::path(programFolder, original, capturerecovery::kManualErrorList),
+            capturerecovery::Veranstaltung::aus(original, lines()), { "999;0:41:00,0;Fehler;" })
+            .ok());
+    ASSERT_TRUE(
+        capturerecovery::gespeichertUnter(programFolder, capturerecovery::Veranstaltung::aus(original, lines()), copy)
+            .ok());
+    {
+        ProgramRun run(programFolder, other, lines());
+        EXPECT_TRUE(run.prompts().isEmpty()) << qPrintable(run.prompts().join(u'|'));
+    }
+    for (int opening = 1; opening <= 2; ++opening) {
+        ProgramRun run(programFolder, copy, lines());
+        const QString said = run.prompts().join(u'|');
+        EXPECT_TRUE(said.contains(QStringLiteral("an ihrem früheren Ort, „Silvesterlauf“ vom 31.12.2024 (%1)")
+                                      .arg(QDir::cleanPath(original))))
+            << qPrintable(said);
+        EXPECT_TRUE(said.contains("Startnummer 7: 00:39:00,0")) << qPrintable(said);
+        EXPECT_EQ(run.outbox().anzahl(), 0);
+        const manualentry::FehlerlistenSicherung sicherung(run.t.session);
+        const manualentry::FehlerlistenSicherung::Uebernahme u = sicherung.uebernehmen();
+        ASSERT_EQ(u.fragen.size(), 1);
+        EXPECT_TRUE(u.fragen.first().text.contains("Startnummer 999: 0:41:00,0"));
+    }
+    ProgramRun run(programFolder, copy, lines(), ja("früheren Ort"));
+    EXPECT_EQ(values(run.outbox()), QStringList { "7 00:39:00,0" });
+}
+
+// The manual capture's error list was kept under the event's former name (corrected at the server
+// while this workstation was down): its next window's opening offers all 15 entries, as the list of
+// results does, "Ja" takes them all, and the file goes.
+TEST_F(CaptureRecoveryTest, AnErrorListKeptUnderTheEventsFormerNameIsOffered)
+{
+    const QString event = eventAt("Daten");
+    QStringList entries;
+    for (int nr = 6; nr <= 20; ++nr)
+        entries << QStringLiteral("%1;0:%2:00,0;OK;unbestätigt;").arg(nr).arg(30 + nr);
+    const QString kept = capturerecovery::path(programFolder, event, capturerecovery::kManualErrorList);
+    ASSERT_TRUE(capturerecovery::write(
+        kept, { QDir::cleanPath(event), QStringLiteral("Silvesterlauf (alt)"), QStringLiteral("30.12.2024") }, entries)
+                    .ok());
+    ProgramRun run(programFolder, event, lines());
+    const manualentry::FehlerlistenSicherung sicherung(run.t.session);
+    const manualentry::FehlerlistenSicherung::Uebernahme u = sicherung.uebernehmen();
+    EXPECT_TRUE(u.eintraege.isEmpty());
+    EXPECT_TRUE(u.nichtUebernommen.isEmpty()) << qPrintable(u.nichtUebernommen);
+    ASSERT_EQ(u.fragen.size(), 1);
+    const QString frage = u.fragen.first().text;
+    EXPECT_TRUE(frage.contains("„Silvesterlauf (alt)“ vom 30.12.2024")) << qPrintable(frage);
+    EXPECT_TRUE(frage.contains("an demselben Ort")) << qPrintable(frage);
+    EXPECT_TRUE(frage.contains("15 Einträge:\n\rStartnummer 6: 0:36:00,0")) << qPrintable(frage);
+    EXPECT_TRUE(frage.contains("… und 5 weitere")) << qPrintable(frage);
+    const manualentry::FehlerlistenSicherung::Uebernahme genommen = sicherung.angebotLesen(u.fragen.first().fund);
+    EXPECT_EQ(genommen.eintraege.size(), 15);
+    EXPECT_EQ(genommen.unbestaetigt, 15);
+}
+
 // Answering "Ja" to a file set aside takes its values in, which the list would tell on its own
 // when it next sends: while the opening's report is told, nothing opens a box over the next
 // question (a box runs the event loop, as here); what the answer brought is told after it.

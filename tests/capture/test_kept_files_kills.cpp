@@ -177,6 +177,55 @@ TEST_F(KeptFilesKills, AKillAtEveryStepOfTheLockAndTheOpeningLosesNoKeptValue)
     EXPECT_GT(step, 10) << "the opening takes more steps than that";
 }
 
+// A kill at every step while the event's date is corrected and the kept files of the timing log
+// and of the manual capture's error list follow: the next opening at the corrected date takes
+// their lines and entries back or asks about them; nothing is only named as another event's.
+TEST_F(KeptFilesKills, AKillDuringADateCorrectionsFollowUpLosesNoKeptLine)
+{
+    const QString neu = QStringLiteral("01.01.2025");
+    const QStringList logLines { "000003 10:41:00.0 S0000009L0000000", "000004 10:42:00.0 S0000010L0000000" };
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        leftovers();
+        const capturerecovery::Veranstaltung e = capturerecovery::Veranstaltung::aus(event, lines());
+        ASSERT_TRUE(
+            capturerecovery::write(kept(event, capturerecovery::kTimingLog), e, QStringList { "0" } + logLines).ok());
+        ASSERT_TRUE(
+            capturerecovery::write(kept(event, capturerecovery::kManualErrorList), e, { "999;0:41:00,0;Fehler;" })
+                .ok());
+        const bool killed = station(step, { QStringLiteral("--datum=") + neu });
+        QStringList jetzt;
+        ASSERT_TRUE(textfile::readLines(event, jetzt).ok());
+        const QString datum = jetzt.at(5);
+        nextOpeningTakesEveryValue(datum);
+
+        test::TestSession t;
+        t.state().ProgrammPfad = programFolder;
+        t.document().adopt(event, lines(kSilvester, datum), {});
+        TimingLog log(Logdateiname(event));
+        QFile::remove(Logdateiname(event));
+        QFile::remove(TimingLog::standPfad(Logdateiname(event)));
+        log.setRecoveryFile(
+            kept(event, capturerecovery::kTimingLog), capturerecovery::Veranstaltung::aus(t.document()));
+        ASSERT_TRUE(log.load().ok());
+        QString offered;
+        for (const capturerecovery::Angebot::Frage& f : log.recoveryQuestions())
+            offered += f.text;
+        for (const QString& line : logLines)
+            EXPECT_TRUE(log.lines().contains(line) || offered.contains(line)) << qPrintable(log.recoveryNotice());
+        const manualentry::FehlerlistenSicherung sicherung(t.session);
+        const manualentry::FehlerlistenSicherung::Uebernahme u = sicherung.uebernehmen();
+        QString fragen;
+        for (const capturerecovery::Angebot::Frage& f : u.fragen)
+            fragen += f.text;
+        EXPECT_TRUE((u.eintraege.size() == 1 && u.eintraege.first().startnummer == "999")
+            || fragen.contains("Startnummer 999: 0:41:00,0"))
+            << qPrintable(u.nichtUebernommen);
+        if (!killed || HasFailure())
+            break;
+    }
+}
+
 // Writes, syncs and renames in the program folder fail while the event opens (a full or failing
 // disk): the opening goes on and names what it could not do, and nothing kept is lost: the next
 // opening, with a working disk, takes every value.

@@ -197,8 +197,9 @@ TEST_F(ResultOutboxTest, AFileOfAnotherOrAMovedEventIsAskedAboutOrNamedAndNeverA
     }
 }
 
-// The manual capture's error list belongs to its event the same way.
-TEST_F(ResultOutboxTest, AManualErrorListOfAnotherEventIsNamedAndNeverTaken)
+// The manual capture's error list belongs to its event the same way: one of another date at this
+// path is offered, with both events named, never taken unasked.
+TEST_F(ResultOutboxTest, AManualErrorListOfAnotherEventIsOfferedAndNeverTakenUnasked)
 {
     ProgramRun run(programFolder, eventPath, eventLines("Silvesterlauf", "31.12.2024", { participant(12) }));
     const manualentry::FehlerlistenSicherung sicherung(run.t.session);
@@ -208,9 +209,10 @@ TEST_F(ResultOutboxTest, AManualErrorListOfAnotherEventIsNamedAndNeverTaken)
                     .ok());
     const manualentry::FehlerlistenSicherung::Uebernahme u = sicherung.uebernehmen();
     EXPECT_TRUE(u.eintraege.isEmpty());
-    const QString notice = manualentry::FehlerlistenSicherung::meldung(u);
-    EXPECT_TRUE(notice.contains("„Silvesterlauf“ vom 31.12.2023")) << notice.toStdString();
-    EXPECT_TRUE(notice.contains("0:05:03,4")) << notice.toStdString();
+    ASSERT_EQ(u.fragen.size(), 1);
+    const QString frage = u.fragen.first().text;
+    EXPECT_TRUE(frage.contains("„Silvesterlauf“ vom 31.12.2023")) << frage.toStdString();
+    EXPECT_TRUE(frage.contains("0:05:03,4")) << frage.toStdString();
     EXPECT_FALSE(QFile::exists(sicherung.path())) << "moved aside";
 }
 

@@ -99,6 +99,8 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     // named in the window: the first keys typed go to the number field, not to a box.
     for (const QString& text : m_entry->openingNotices())
         tell(text, text != m_entry->takenOver());
+    for (const ManualEntry::OpeningQuestion& q : m_entry->openingQuestions())
+        m_notices->ask(q.text, q.answer);
     updateErrorCount();
 
     if (m_mode == Modus::Sprecher) {

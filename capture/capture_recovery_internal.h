@@ -1,0 +1,24 @@
+#pragma once
+
+// What the parts of capturerecovery share (capture_recovery*.cpp only).
+
+#include "capture/capture_recovery.h"
+
+#include <optional>
+
+namespace velocan::capturerecovery::detail {
+
+// The lock file of the kept file at `path`: "~Sperre_<kind>_<event>_<8 hex>.lck" beside it.
+QString lockPath(const QString& path);
+// "<name>_<n>.tmp" beside `path`.
+QString besideName(const QString& path, int n);
+// The path as a head's "Pfad=" line keeps it, and back.
+QString pfadKodiert(const QString& pfad);
+QString pfadGelesen(const QString& text);
+// Whether the file `von` names lies at the event's place (the head compared as the file stores it;
+// a path written through a linked folder is its real path).
+bool amOrt(const Veranstaltung& von, const Veranstaltung& event);
+// The event this copy was saved from at this station ("Speichern unter"), while the note says so.
+std::optional<Veranstaltung> originalDerKopie(const QString& programmPfad, const Veranstaltung& kopie);
+
+} // namespace velocan::capturerecovery::detail
