@@ -1,5 +1,7 @@
 // The main window "Velocan": its state before and after an event is loaded, and the commands
 // that have their windows.
+#include "capture/detection_processing.h"
+#include "capture/result_outbox.h"
 #include "capture/ui/manual/manual_entry_window.h"
 #include "capture/ui/time_reader_window.h"
 #include "core/ini_file.h"
@@ -282,6 +284,30 @@ namespace {
         EXPECT_EQ(w.document().WettkampfDateiName(), current);
         EXPECT_EQ(lastEvent(), copy);
         EXPECT_TRUE(enabled(QStringLiteral("Statistik1")));
+    }
+
+    // The list of results keeps 1's finish (no server reached it) when the event is saved under
+    // another name; the program ends. The copy, opened at the next start, offers the original's kept
+    // finish with both places named; "Ja" takes it into the copy's list.
+    TEST_F(MainWindowTest, SaveAsOffersTheOriginalsKeptValuesAtTheCopy)
+    {
+        MainWindow& w = create();
+        const QString current = writeEvent(QStringLiteral("Lauf.vca"), eventLines());
+        ASSERT_TRUE(w.OpenEvent(current));
+        (void)ResultOutbox::of(m_services.session).vormerken(DetectionProcessing::chipErgebnis(1, "00:41:00,0"));
+        const QString copy = m_folder.file(QStringLiteral("Daten/Kopie.vca"));
+        ASSERT_TRUE(w.SaveEventAs(copy));
+        m_services.document().clear();
+        m_services.prompter.clear();
+        m_services.prompter.setResponder(
+            [](const ScriptedPrompter::Prompt& p) { return p.buttons == MsgButtons::YesNo ? MsgResult::Yes : p.safe; });
+        ASSERT_TRUE(w.OpenEvent(copy));
+        const QString said = m_services.prompter.texts().join(u'|');
+        EXPECT_TRUE(
+            said.contains(QStringLiteral("an ihrem früheren Ort, „Silvesterlauf“ vom 31.12.2024 (%1)").arg(current)))
+            << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("Startnummer 1: 00:41:00,0"))) << qPrintable(said);
+        ASSERT_TRUE(ResultOutbox::of(m_services.session).eintrag(1).has_value());
     }
 
     // An event in a folder whose name has a letter the configuration file's code page lacks: its
