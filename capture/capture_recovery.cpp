@@ -2,6 +2,7 @@
 
 #include "core/event_document.h"
 #include "core/event_header.h"
+#include "core/event_identity.h"
 #include "core/text_file.h"
 #include "core/windows1252.h"
 
@@ -138,7 +139,7 @@ Veranstaltung Veranstaltung::aus(const EventDocument& document)
 
 bool Veranstaltung::gleicheVeranstaltung(const Veranstaltung& andere) const
 {
-    return asStored(name) == asStored(andere.name) && asStored(datum) == asStored(andere.datum);
+    return sameEvent({ name, datum }, { andere.name, andere.datum });
 }
 
 bool haeltVeranstaltung(const Veranstaltung& event)

@@ -3,9 +3,8 @@
 #include "shell/main_window.h"
 
 #include "capture/result_outbox.h"
-#include "capture/ui/corrections/lap_windows.h"
-#include "capture/ui/manual/manual_entry_window.h"
-#include "capture/ui/time_reader_window.h"
+#include "core/event_header.h"
+#include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "core/event_upgrade.h"
 #include "core/network/client_part.h"
@@ -16,6 +15,7 @@
 #include "core/settings.h"
 #include "core/text_file.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/event_windows.h"
 #include "core/windows1252.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor/event_editor.h"
@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace velocan {
 
@@ -31,7 +33,9 @@ namespace {
     const QString kEventFilter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
 } // namespace
 
-bool MainWindow::LoadEvent(const QString& path)
+bool MainWindow::LoadEvent(const QString& path) { return openEvent(path) == Opening::Opened; }
+
+MainWindow::Opening MainWindow::openEvent(const QString& path)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The file is read, upgraded and checked first: the event shown so far stays when this one is
@@ -44,13 +48,14 @@ bool MainWindow::LoadEvent(const QString& path)
         for (const QString& text : std::as_const(load.notices))
             notice(text);
         notice(load.failure);
-        return false;
+        return Opening::Refused;
     }
 
-    // A capture window captures for the event it was opened for: it goes before another opens.
-    if (!closeCaptureWindows()) {
+    // Every window works on the event it was opened for: the windows of the open event are asked
+    // and go before another opens.
+    if (!closeWindowsOfEvent()) {
         m_session.serverSockets().holdRequests(false);
-        return false;
+        return Opening::WindowsStayed;
     }
     document().adopt(path, std::move(load.lines), std::move(load.relay));
     // What the station kept unsent for this event is taken over with the opening and said with
@@ -71,7 +76,72 @@ bool MainWindow::LoadEvent(const QString& path)
     for (const QString& text : std::as_const(notices))
         notice(text);
     ResultOutbox::of(m_session).uebernahmeMelden(std::move(takeover));
-    return true;
+    return Opening::Opened;
+}
+
+void MainWindow::openEventReplacedAtItsPath()
+{
+    if (m_replacedEventAsked)
+        return;
+    EventDocument& doc = document();
+    const QString path = doc.WettkampfDateiName();
+    QStringList lines;
+    QStringList relay;
+    if (!doc.eventOpen() || !EventDocument::readFiles(path, lines, relay).ok())
+        return;
+    const EventIdentity open = EventIdentity::of(doc.Wettkampfdatei());
+    const EventIdentity found = EventIdentity::of(lines);
+    const std::optional<std::pair<QString, EventIdentity>> waited = std::exchange(m_replacedBy, std::nullopt);
+    if (sameEvent(open, found)) {
+        // The open event was saved over the file while the opening waited for a box: the other
+        // event is not there any more, and the user learns that it was not opened.
+        if (const EventIdentity* was = waited && waited->first == path ? &waited->second : nullptr)
+            notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; inzwischen ist die "
+                                  "geöffnete Veranstaltung %3 wieder in sie gespeichert worden. Die Veranstaltung %2 "
+                                  "wurde nicht geöffnet.")
+                       .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), was->text().toHtmlEscaped(),
+                           open.text().toHtmlEscaped()));
+        return;
+    }
+    // Not from inside a box or a dialog that waits for the user (its window may be one of those
+    // asked and closed): once it is answered.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        m_replacedBy = std::make_pair(path, found);
+        m_replacedEventRetry->start();
+        return;
+    }
+    const QScopedValueRollback<bool> asked(m_replacedEventAsked, true);
+    // Nothing of the open event is written over the file while its windows are asked.
+    m_session.serverSockets().holdRequests(true);
+    const Opening opening = m_context.workstation ? openServersEventAgain(path) : openEvent(path);
+    m_session.serverSockets().holdRequests(false);
+    if (opening != Opening::WindowsStayed)
+        return;
+    notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2.<br />Geöffnet "
+                          "bleibt die Veranstaltung %3 mit ihren Fenstern; was an ihr gespeichert wird, schreibt "
+                          "sie wieder in diese Datei. Die Veranstaltung %2 wird erst geöffnet, wenn Sie sie erneut "
+                          "öffnen oder herunterladen.")
+               .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), found.text().toHtmlEscaped(),
+                   open.text().toHtmlEscaped()));
+}
+
+MainWindow::Opening MainWindow::openServersEventAgain(const QString& path)
+{
+    // A workstation reads the server's file as the server wrote it: no upgrade, no last event.
+    QStringList lines;
+    QStringList relay;
+    if (const textfile::Status read = EventDocument::readFiles(path, lines, relay); !read) {
+        notice(read.message.toHtmlEscaped());
+        return Opening::Refused;
+    }
+    if (!closeWindowsOfEvent())
+        return Opening::WindowsStayed;
+    document().adopt(path, std::move(lines), std::move(relay));
+    ResultOutbox::Uebernahmebericht takeover = ResultOutbox::of(m_session).uebernahmeNehmen();
+    eventheader::applyToState(document().Wettkampfdatei(), state());
+    showEventLoaded();
+    ResultOutbox::of(m_session).uebernahmeMelden(std::move(takeover));
+    return Opening::Opened;
 }
 
 void MainWindow::showEventLoaded() { showEventLoaded(eventupgrade::eventView(document().Wettkampfdatei())); }
@@ -121,14 +191,20 @@ void MainWindow::newEvent()
         openEventEditor();
 }
 
+bool MainWindow::refuseWhileWorkstationsLoggedOn()
+{
+    if (session().requestServer().AngemeldeteClients() == 0)
+        return false;
+    notice(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, müssen alle angemeldeten Benutzer "
+                          "das Programm verlassen."));
+    return true;
+}
+
 bool MainWindow::clearForNewEvent()
 {
-    if (session().requestServer().AngemeldeteClients() > 0) {
-        notice(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, müssen alle angemeldeten Benutzer "
-                              "das Programm verlassen."));
+    if (refuseWhileWorkstationsLoggedOn())
         return false;
-    }
-    if (!closeCaptureWindows())
+    if (!closeWindowsOfEvent())
         return false;
     document().clear();
     state().ZeitmessStrecken.clear();
@@ -181,23 +257,7 @@ void MainWindow::openEventEditor()
     editor->show();
 }
 
-bool MainWindow::closeCaptureWindows()
-{
-    QList<QPointer<QWidget>> windows;
-    const auto add = [&windows](QWidget* w) {
-        if (!w->isVisible())
-            return;
-        windows.append(openWindowsHeldBy(w));
-        windows.append(w);
-    };
-    for (QWidget* w : findChildren<TimeReaderWindow*>())
-        add(w);
-    for (QWidget* w : findChildren<ManualEntryWindow*>())
-        add(w);
-    for (QWidget* w : findChildren<LapEntryDialog*>())
-        add(w);
-    return closeAllAfterAsking(windows);
-}
+bool MainWindow::closeWindowsOfEvent() { return closeAllAfterAsking(openWindowsOfEvent(this)); }
 
 void MainWindow::openEventFromDialog()
 {
@@ -245,6 +305,10 @@ bool MainWindow::SaveEventAs(const QString& path)
 
 void MainWindow::closeEventAndQuit()
 {
+    // What refuses comes before anything is asked or closed: a server with workstations logged on
+    // keeps its event, its windows and its reading.
+    if (refuseWhileWorkstationsLoggedOn())
+        return;
     // Every open window and the server's question come first: "Nein" keeps the event as it is.
     if (!mayClose())
         return;
