@@ -247,6 +247,10 @@ private:
     void openEventReplacedAtItsPath();
     // The same at a workstation: the server's file, read as it is.
     Opening openServersEventAgain(const QString& path);
+    // "Nein" to that opening: the open event stays. At the server or a single station the file
+    // found is kept beside the open event's under its own event's name and the open event is
+    // written back; a workstation writes nothing and is not asked again about that file.
+    void keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found);
     void resetLabelColours();
     // The event editor's caption, its label as wide as the text.
     void setEventEditorCaption(const QString& caption);
@@ -289,6 +293,8 @@ private:
     QTimer* m_replacedEventRetry = nullptr;
     // The other event found at the open event's path (and that path) while its opening waited.
     std::optional<std::pair<QString, EventIdentity>> m_replacedBy;
+    // The other event found there that the user chose not to open, where it stays so.
+    std::optional<std::pair<QString, EventIdentity>> m_declinedAtPath;
 };
 
 } // namespace velocan

@@ -7,6 +7,7 @@
 #include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "core/event_upgrade.h"
+#include "core/file_writer.h"
 #include "core/network/client_part.h"
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -91,6 +93,10 @@ void MainWindow::openEventReplacedAtItsPath()
         return;
     const EventIdentity open = EventIdentity::of(doc.Wettkampfdatei());
     const EventIdentity found = EventIdentity::of(lines);
+    // Declined at a workstation (or not to be set aside): not asked again about the same file.
+    if (m_declinedAtPath && m_declinedAtPath->first == path && sameEvent(m_declinedAtPath->second, found))
+        return;
+    m_declinedAtPath.reset();
     const std::optional<std::pair<QString, EventIdentity>> waited = std::exchange(m_replacedBy, std::nullopt);
     if (sameEvent(open, found)) {
         // The open event was saved over the file while the opening waited for a box: the other
@@ -114,15 +120,52 @@ void MainWindow::openEventReplacedAtItsPath()
     // Nothing of the open event is written over the file while its windows are asked.
     m_session.serverSockets().holdRequests(true);
     const Opening opening = m_context.workstation ? openServersEventAgain(path) : openEvent(path);
+    if (opening == Opening::WindowsStayed)
+        keepOpenEventAtItsPath(path, open, found);
     m_session.serverSockets().holdRequests(false);
-    if (opening != Opening::WindowsStayed)
+}
+
+void MainWindow::keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found)
+{
+    const QString shownPath = QDir::toNativeSeparators(path).toHtmlEscaped();
+    if (m_context.workstation) {
+        // A workstation writes no file of the server: it goes on showing its event until its
+        // windows are closed and it logs on again, and is not asked again about this one.
+        m_declinedAtPath = std::make_pair(path, found);
+        notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" des Servers enthält jetzt die Veranstaltung %2.<br />"
+                              "Diese Workstation zeigt weiter die Veranstaltung %3; was an ihr gesendet wird, "
+                              "erreicht den Server mit seiner Veranstaltung. Bitte schließen Sie die Fenster und "
+                              "melden Sie sich erneut am Server an.")
+                   .arg(shownPath, found.text().toHtmlEscaped(), open.text().toHtmlEscaped()));
         return;
-    notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2.<br />Geöffnet "
-                          "bleibt die Veranstaltung %3 mit ihren Fenstern; was an ihr gespeichert wird, schreibt "
-                          "sie wieder in diese Datei. Die Veranstaltung %2 wird erst geöffnet, wenn Sie sie erneut "
-                          "öffnen oder herunterladen.")
-               .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), found.text().toHtmlEscaped(),
-                   open.text().toHtmlEscaped()));
+    }
+    // The open event stays, with its file: the file found there is kept beside it under the name
+    // of its own event, and the open event is written back, so that file and memory agree again.
+    const QFileInfo info(path);
+    QString base = found.name + u' ' + found.datum;
+    base.replace(u'/', u'-');
+    QString aside = info.dir().filePath(base + QStringLiteral(".vca"));
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = info.dir().filePath(QStringLiteral("%1 (%2).vca").arg(base).arg(n));
+    if (const Status kept = copyWholeFile(path, aside); !kept) {
+        m_declinedAtPath = std::make_pair(path, found);
+        notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2; sie konnte nicht "
+                              "unter \"%3\" beiseitegelegt werden:<br />%4<br />Geöffnet bleibt die Veranstaltung %5 "
+                              "mit ihren Fenstern; ihre Datei wurde nicht geschrieben.")
+                   .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
+                       kept.message.toHtmlEscaped(), open.text().toHtmlEscaped()));
+        return;
+    }
+    document().setSpeicherDateiName(path);
+    const Status written = document().TeilnehmerSpeichern();
+    notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; sie liegt jetzt unter "
+                          "\"%3\" und kann über „Öffnen“ geöffnet werden.<br />Geöffnet bleibt die Veranstaltung %4 "
+                          "mit ihren Fenstern; %5")
+               .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
+                   open.text().toHtmlEscaped(),
+                   written ? QStringLiteral("ihre Datei wurde wieder mit ihr geschrieben.")
+                           : QStringLiteral("ihre Datei konnte nicht wieder geschrieben werden:<br />")
+                           + written.message.toHtmlEscaped()));
 }
 
 MainWindow::Opening MainWindow::openServersEventAgain(const QString& path)

@@ -299,6 +299,7 @@ namespace {
                 const Way way = ways().at((turn + shift) % 4);
                 SCOPED_TRACE(std::string(held.name) + ", " + way.name);
                 const QByteArray zweitlauf = bytesOf(m_zweitlauf);
+                const QByteArray stadtlauf = bytesOf(m_stadtlauf);
                 const Opened opened = held.open();
                 ASSERT_TRUE(opened.window && opened.kept());
                 const QStringList asked = held.question.isEmpty() ? QStringList() : QStringList { held.question };
@@ -314,6 +315,14 @@ namespace {
                     EXPECT_EQ(document().WettkampfDateiName(), m_stadtlauf);
                     EXPECT_EQ(m_window->m_headlineLabel->text(), QStringLiteral("Stadtlauf     14.06.2026"));
                     EXPECT_EQ(bytesOf(m_zweitlauf), zweitlauf);
+                    if (QLatin1String(way.name) == QLatin1String("another event at the open event's path")) {
+                        // Event A stays with its file; the file found there is kept under its own
+                        // event's name, byte for byte.
+                        EXPECT_EQ(bytesOf(m_stadtlauf), stadtlauf);
+                        const QString aside = m_folder.file(QStringLiteral("Daten/Zweitlauf 20.09.2026.vca"));
+                        EXPECT_EQ(bytesOf(aside), zweitlauf);
+                        EXPECT_TRUE(QFile::remove(aside));
+                    }
                 }
 
                 m_services.prompter.clear();
