@@ -240,7 +240,8 @@ private:
         Refused, // the file could not be read or taken (its message shown)
         WindowsStayed, // a window of the open event was to stay ("Nein"): nothing changed
     };
-    Opening openEvent(const QString& path);
+    // `windowsClosed` runs once the windows of the open event are closed, before the other opens.
+    Opening openEvent(const QString& path, const std::function<void()>& windowsClosed = {});
     // The open event's file names another event now (a download, a copy put there): that event is
     // opened as any other, once every window of the open one was asked; "Nein" keeps the open
     // event and says so. Waits while a box or a dialog waits for the user.
@@ -251,6 +252,8 @@ private:
     // found is kept beside the open event's under its own event's name and the open event is
     // written back; a workstation writes nothing and is not asked again about that file.
     void keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found);
+    // A free name beside `path` for a file of `event`: its name and date, ".vca" ("… (2).vca").
+    static QString freeNameBeside(const QString& path, const EventIdentity& event);
     void resetLabelColours();
     // The event editor's caption, its label as wide as the text.
     void setEventEditorCaption(const QString& caption);

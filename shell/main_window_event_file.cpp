@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 
 #include "capture/result_outbox.h"
+#include "core/event_document.h"
 #include "core/event_header.h"
 #include "core/event_identity.h"
 #include "core/event_lines.h"
@@ -37,7 +38,7 @@ namespace {
 
 bool MainWindow::LoadEvent(const QString& path) { return openEvent(path) == Opening::Opened; }
 
-MainWindow::Opening MainWindow::openEvent(const QString& path)
+MainWindow::Opening MainWindow::openEvent(const QString& path, const std::function<void()>& windowsClosed)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The file is read, upgraded and checked first: the event shown so far stays when this one is
@@ -59,6 +60,8 @@ MainWindow::Opening MainWindow::openEvent(const QString& path)
         m_session.serverSockets().holdRequests(false);
         return Opening::WindowsStayed;
     }
+    if (windowsClosed)
+        windowsClosed();
     document().adopt(path, std::move(load.lines), std::move(load.relay));
     // What the station kept unsent for this event is taken over with the opening and said with
     // it, after the opening's own notices.
@@ -119,10 +122,43 @@ void MainWindow::openEventReplacedAtItsPath()
     const QScopedValueRollback<bool> asked(m_replacedEventAsked, true);
     // Nothing of the open event is written over the file while its windows are asked.
     m_session.serverSockets().holdRequests(true);
-    const Opening opening = m_context.workstation ? openServersEventAgain(path) : openEvent(path);
+    // The open event's lines are all that is left of it once another event's file replaced its own
+    // (what it saved since its last upload among them): they are kept beside it before the other
+    // opens, under the open event's name.
+    QString keptAt;
+    Status kept;
+    const auto keepOpenEvent = [this, &path, &open, &keptAt, &kept] {
+        keptAt = freeNameBeside(path, open);
+        kept = document().SpeichernUnter(keptAt);
+    };
+    const Opening opening = m_context.workstation ? openServersEventAgain(path) : openEvent(path, keepOpenEvent);
     if (opening == Opening::WindowsStayed)
         keepOpenEventAtItsPath(path, open, found);
     m_session.serverSockets().holdRequests(false);
+    if (opening != Opening::Opened || keptAt.isEmpty())
+        return;
+    const QString shownKept = QDir::toNativeSeparators(keptAt).toHtmlEscaped();
+    if (kept)
+        notice(QStringLiteral("Geöffnet ist jetzt die Veranstaltung %1, deren Datei an die Stelle von \"%2\" "
+                              "getreten ist. Die Veranstaltung %3, wie sie bis dahin geöffnet war, liegt unter "
+                              "\"%4\".")
+                   .arg(found.text().toHtmlEscaped(), QDir::toNativeSeparators(path).toHtmlEscaped(),
+                       open.text().toHtmlEscaped(), shownKept));
+    else
+        notice(QStringLiteral("Die Veranstaltung %1, wie sie bis eben geöffnet war, konnte nicht unter \"%2\" "
+                              "gesichert werden:<br />%3")
+                   .arg(open.text().toHtmlEscaped(), shownKept, kept.message.toHtmlEscaped()));
+}
+
+QString MainWindow::freeNameBeside(const QString& path, const EventIdentity& event)
+{
+    const QFileInfo info(path);
+    QString base = event.name + u' ' + event.datum;
+    base.replace(u'/', u'-');
+    QString free = info.dir().filePath(base + QStringLiteral(".vca"));
+    for (int n = 2; QFileInfo::exists(free) || QFileInfo::exists(StaffeldateiName(free)); ++n)
+        free = info.dir().filePath(QStringLiteral("%1 (%2).vca").arg(base).arg(n));
+    return free;
 }
 
 void MainWindow::keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found)
@@ -141,12 +177,7 @@ void MainWindow::keepOpenEventAtItsPath(const QString& path, const EventIdentity
     }
     // The open event stays, with its file: the file found there is kept beside it under the name
     // of its own event, and the open event is written back, so that file and memory agree again.
-    const QFileInfo info(path);
-    QString base = found.name + u' ' + found.datum;
-    base.replace(u'/', u'-');
-    QString aside = info.dir().filePath(base + QStringLiteral(".vca"));
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = info.dir().filePath(QStringLiteral("%1 (%2).vca").arg(base).arg(n));
+    const QString aside = freeNameBeside(path, found);
     if (const Status kept = copyWholeFile(path, aside); !kept) {
         m_declinedAtPath = std::make_pair(path, found);
         notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2; sie konnte nicht "

@@ -336,6 +336,8 @@ namespace {
                 EXPECT_EQ(bytesOf(m_zweitlauf), zweitlauf);
                 if (document().WettkampfDateiName() == m_stadtlauf && openName() == u"Zweitlauf") {
                     EXPECT_EQ(bytesOf(m_stadtlauf), zweitlauf) << "the file at the path is B as it came";
+                    // A, as it was open, is kept beside it.
+                    EXPECT_EQ(bytesOf(m_folder.file(QStringLiteral("Daten/Stadtlauf 14.06.2026.vca"))), stadtlauf);
                 }
             }
             ++turn;

@@ -234,7 +234,7 @@ namespace {
     // holds what was typed. The window is asked first. "Nein" keeps A and the window: B's file is
     // kept beside A's under B's name, byte for byte, A's file is A again, and "Hinzufügen" registers
     // into A. The next download, "Ja": the window closes and B is the open event, its file at A's
-    // path byte for byte as it came.
+    // path byte for byte as it came, and A as it was open is kept beside it under its name.
     TEST_F(ZezavevEventWindows, ADownloadOfAnotherEventAsksTheWindowsOfTheOpenOneFirst)
     {
         const QString transfix = home.filePath(QStringLiteral("Transfix"));
@@ -268,6 +268,7 @@ namespace {
             20000))
             << qPrintable(participantsIn(stadtlauf).join(u'\n'));
 
+        const QByteArray stadtlaufWithVera = bytesOf(stadtlauf);
         ASSERT_NO_FATAL_FAILURE(typeRegistration(QStringLiteral("121"), QStringLiteral("Vergessen")));
         switchDownload(); // off
         pause(500);
@@ -275,6 +276,11 @@ namespace {
         ASSERT_TRUE(answer(kQuestion, { QStringLiteral("alt+j") })) << qPrintable(program->log());
         ASSERT_TRUE(waitUntil([&] { return windows->now(kRegistrationA).isEmpty(); }, 20000));
         EXPECT_EQ(bytesOf(stadtlauf), zweitlaufBytes) << "B at A's path, as it came";
+        // A, as it was open (with Vera Verloren, without the runner left in the window), is kept.
+        const QString keptA = home.filePath(QStringLiteral("Daten/Stadt/Stadtlauf 14.06.2026.vca"));
+        EXPECT_TRUE(waitUntil([&] { return QFile::exists(keptA); }, 5000));
+        EXPECT_EQ(bytesOf(keptA), stadtlaufWithVera);
+        ASSERT_TRUE(answer(QStringLiteral("Hinweis"), { QStringLiteral("Return") }));
         clickCommand(122);
         EXPECT_FALSE(windows->wait(kRegistrationB).isEmpty()) << "B is the open event";
     }
