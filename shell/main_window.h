@@ -250,8 +250,9 @@ private:
     Opening openServersEventAgain(const QString& path);
     // "Nein" to that opening: the open event stays. At the server or a single station the file
     // found is kept beside the open event's under its own event's name and the open event is
-    // written back; a workstation writes nothing and is not asked again about that file.
-    void keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found);
+    // written back; a workstation writes nothing and is not asked again about that file. Gives
+    // what is to be said about it.
+    QString keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found);
     // A free name beside `path` for a file of `event`: its name and date, ".vca" ("… (2).vca").
     static QString freeNameBeside(const QString& path, const EventIdentity& event);
     void resetLabelColours();

@@ -132,9 +132,11 @@ void MainWindow::openEventReplacedAtItsPath()
         kept = document().SpeichernUnter(keptAt);
     };
     const Opening opening = m_context.workstation ? openServersEventAgain(path) : openEvent(path, keepOpenEvent);
-    if (opening == Opening::WindowsStayed)
-        keepOpenEventAtItsPath(path, open, found);
+    const QString stayed = opening == Opening::WindowsStayed ? keepOpenEventAtItsPath(path, open, found) : QString();
+    // The server answers again before anything more is said.
     m_session.serverSockets().holdRequests(false);
+    if (!stayed.isEmpty())
+        notice(stayed);
     if (opening != Opening::Opened || keptAt.isEmpty())
         return;
     const QString shownKept = QDir::toNativeSeparators(keptAt).toHtmlEscaped();
@@ -161,42 +163,40 @@ QString MainWindow::freeNameBeside(const QString& path, const EventIdentity& eve
     return free;
 }
 
-void MainWindow::keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found)
+QString MainWindow::keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found)
 {
     const QString shownPath = QDir::toNativeSeparators(path).toHtmlEscaped();
     if (m_context.workstation) {
         // A workstation writes no file of the server: it goes on showing its event until its
         // windows are closed and it logs on again, and is not asked again about this one.
         m_declinedAtPath = std::make_pair(path, found);
-        notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" des Servers enthält jetzt die Veranstaltung %2.<br />"
+        return QStringLiteral("Die Veranstaltungsdatei \"%1\" des Servers enthält jetzt die Veranstaltung %2.<br />"
                               "Diese Workstation zeigt weiter die Veranstaltung %3; was an ihr gesendet wird, "
                               "erreicht den Server mit seiner Veranstaltung. Bitte schließen Sie die Fenster und "
                               "melden Sie sich erneut am Server an.")
-                   .arg(shownPath, found.text().toHtmlEscaped(), open.text().toHtmlEscaped()));
-        return;
+            .arg(shownPath, found.text().toHtmlEscaped(), open.text().toHtmlEscaped());
     }
     // The open event stays, with its file: the file found there is kept beside it under the name
     // of its own event, and the open event is written back, so that file and memory agree again.
     const QString aside = freeNameBeside(path, found);
     if (const Status kept = copyWholeFile(path, aside); !kept) {
         m_declinedAtPath = std::make_pair(path, found);
-        notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2; sie konnte nicht "
+        return QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2; sie konnte nicht "
                               "unter \"%3\" beiseitegelegt werden:<br />%4<br />Geöffnet bleibt die Veranstaltung %5 "
                               "mit ihren Fenstern; ihre Datei wurde nicht geschrieben.")
-                   .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
-                       kept.message.toHtmlEscaped(), open.text().toHtmlEscaped()));
-        return;
+            .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
+                kept.message.toHtmlEscaped(), open.text().toHtmlEscaped());
     }
     document().setSpeicherDateiName(path);
     const Status written = document().TeilnehmerSpeichern();
-    notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; sie liegt jetzt unter "
+    return QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; sie liegt jetzt unter "
                           "\"%3\" und kann über „Öffnen“ geöffnet werden.<br />Geöffnet bleibt die Veranstaltung %4 "
                           "mit ihren Fenstern; %5")
-               .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
-                   open.text().toHtmlEscaped(),
-                   written ? QStringLiteral("ihre Datei wurde wieder mit ihr geschrieben.")
-                           : QStringLiteral("ihre Datei konnte nicht wieder geschrieben werden:<br />")
-                           + written.message.toHtmlEscaped()));
+        .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
+            open.text().toHtmlEscaped(),
+            written ? QStringLiteral("ihre Datei wurde wieder mit ihr geschrieben.")
+                    : QStringLiteral("ihre Datei konnte nicht wieder geschrieben werden:<br />")
+                    + written.message.toHtmlEscaped());
 }
 
 MainWindow::Opening MainWindow::openServersEventAgain(const QString& path)
