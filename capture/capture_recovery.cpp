@@ -3,6 +3,7 @@
 #include "capture/capture_recovery_internal.h"
 #include "core/event_document.h"
 #include "core/event_header.h"
+#include "core/event_identity.h"
 #include "core/program_folder.h"
 #include "core/text_file.h"
 #include "core/windows1252.h"
@@ -127,7 +128,7 @@ Veranstaltung Veranstaltung::aus(const EventDocument& document)
 
 bool Veranstaltung::gleicheVeranstaltung(const Veranstaltung& andere) const
 {
-    return asStored(name) == asStored(andere.name) && asStored(datum) == asStored(andere.datum);
+    return sameEvent({ name, datum }, { andere.name, andere.datum });
 }
 
 Ort ort(const Veranstaltung& event)

@@ -82,9 +82,6 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     connect(&session.document(), &EventDocument::changed, this, [this](DocumentChange what, int startnummer) {
         if (what == DocumentChange::RelayRunners)
             return;
-        // Its event read again or edited: what the log keeps in the program folder names it as it is.
-        if (what != DocumentChange::Participant && !m_veranstaltungGeschlossen && veranstaltungUnveraendert())
-            m_log.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(m_session.document()));
         // A line replaced in place keeps the index right; anything else is indexed again at the
         // next look-up.
         const QStringList& lines = m_session.document().Wettkampfdatei();
@@ -95,6 +92,12 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
                 return;
         }
         m_teilnehmerVeraltet = true;
+    });
+    // Its event edited at this station (only that changes its name or date): what the log keeps in
+    // the program folder names it as it is now.
+    connect(&session.document(), &EventDocument::edited, this, [this] {
+        if (!m_veranstaltungGeschlossen && veranstaltungUnveraendert())
+            m_log.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(m_session.document()));
     });
     connect(&session.document(), &EventDocument::eventClosed, this, [this] { m_veranstaltungGeschlossen = true; });
     // The server part's forced lines: manual results and laps while timing is open.

@@ -39,10 +39,10 @@ ResultOutboxKeeper::ResultOutboxKeeper(Session& session)
     EventDocument& document = session.document();
     connect(&document, &EventDocument::eventOpened, this, &ResultOutboxKeeper::geoeffnet);
     connect(&document, &EventDocument::eventClosed, this, &ResultOutboxKeeper::geschlossen);
-    connect(&document, &EventDocument::changed, this, [this](DocumentChange what, int) {
-        if (what == DocumentChange::Whole || what == DocumentChange::Definition)
-            geaendert();
-    });
+    // Only this station's own edit of the open event changes its name or date: a file of another
+    // event at its path is never read as the open one (EventDocument::TeilnehmerLaden), it is
+    // another event opened, and the list of the open one is retired with its own event.
+    connect(&document, &EventDocument::edited, this, &ResultOutboxKeeper::geaendert);
     // Set up while an event is open already (a program part that asked first): its list now.
     if (document.eventOpen())
         geoeffnet();
@@ -107,7 +107,7 @@ void ResultOutboxKeeper::geschlossen()
 
 void ResultOutboxKeeper::geaendert()
 {
-    // The open event read again or edited: the same event, perhaps with another name or date.
+    // The open event edited at this station: the same event, perhaps with another name or date.
     const EventDocument& document = m_session.document();
     if (!m_aktuell || !document.eventOpen())
         return;

@@ -1,5 +1,6 @@
 #include "core/event_document.h"
 
+#include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "core/file_writer.h"
 #include "core/teilnehmerzeile.h"
@@ -78,15 +79,27 @@ void EventDocument::setEvent(const QString& path)
     m_speicherDateiName = path;
     const bool isOpen = eventOpen();
     if (wasOpen && !isOpen)
-        emit eventClosed();
+        signalClosed();
     else if (!wasOpen && isOpen)
-        emit eventOpened();
+        signalOpened();
+}
+
+void EventDocument::signalOpened()
+{
+    ++m_opening;
+    emit eventOpened();
+}
+
+void EventDocument::signalClosed()
+{
+    ++m_opening;
+    emit eventClosed();
 }
 
 void EventDocument::adopt(const QString& path, QStringList event, QStringList relay)
 {
     if (eventOpen())
-        emit eventClosed();
+        signalClosed();
     m_linesFrom.clear(); // setEvent signals nothing while no lines are held
     setEvent(path);
     m_wettkampfdatei = std::move(event);
@@ -94,13 +107,13 @@ void EventDocument::adopt(const QString& path, QStringList event, QStringList re
     m_linesFrom = path;
     emit changed(DocumentChange::Whole, 0);
     if (eventOpen())
-        emit eventOpened();
+        signalOpened();
 }
 
 void EventDocument::clear()
 {
     if (eventOpen())
-        emit eventClosed();
+        signalClosed();
     m_linesFrom.clear();
     m_wettkampfdatei.clear();
     m_staffelliste.clear();
@@ -121,7 +134,11 @@ textfile::Status EventDocument::readFiles(const QString& eventPath, QStringList&
     return readBoth(eventPath, StaffeldateiName(eventPath), event, relay);
 }
 
-textfile::Status EventDocument::TeilnehmerLaden()
+textfile::Status EventDocument::TeilnehmerLaden() { return read(Reading::Again); }
+
+textfile::Status EventDocument::eigeneBearbeitungLaden() { return read(Reading::OwnEdit); }
+
+textfile::Status EventDocument::read(Reading reading)
 {
     if (m_wettkampfDateiName.isEmpty())
         return noEventChosen();
@@ -133,16 +150,32 @@ textfile::Status EventDocument::TeilnehmerLaden()
     QStringList event;
     QStringList relay;
     const textfile::Status s = readBoth(m_wettkampfDateiName, m_staffelDateiPfad, event, relay);
-    if (s) {
-        // The open event read again, or the lines of another one: then an opening.
-        const bool opening = !eventOpen();
-        m_wettkampfdatei.swap(event);
-        m_staffelliste.swap(relay);
-        m_linesFrom = m_wettkampfDateiName;
-        emit changed(DocumentChange::Whole, 0);
-        if (opening)
-            emit eventOpened();
+    if (!s)
+        return s;
+    // The open event read again, or the lines of another one: then an opening.
+    const bool opening = !eventOpen();
+    if (!opening && reading == Reading::Again) {
+        const EventIdentity open = EventIdentity::of(m_wettkampfdatei);
+        const EventIdentity found = EventIdentity::of(event);
+        if (!sameEvent(open, found)) {
+            // Only this station's editor changes the open event's name or date; a file that names
+            // another event is that event, opened as any other after the windows were asked.
+            emit otherEventAtPath();
+            return { textfile::Error::OtherEvent,
+                QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2; geöffnet ist "
+                               "die Veranstaltung %3. Die Datei wird als andere Veranstaltung geöffnet, sobald alle "
+                               "Fenster der geöffneten gefragt und geschlossen sind.")
+                    .arg(QDir::toNativeSeparators(m_wettkampfDateiName), found.text(), open.text()) };
+        }
     }
+    m_wettkampfdatei.swap(event);
+    m_staffelliste.swap(relay);
+    m_linesFrom = m_wettkampfDateiName;
+    emit changed(DocumentChange::Whole, 0);
+    if (opening)
+        signalOpened();
+    else if (reading == Reading::OwnEdit)
+        emit edited();
     return s;
 }
 

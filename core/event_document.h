@@ -91,7 +91,19 @@ public:
     // with its German message (a missing file or folder, no permission): on this system another
     // program never holds a file the way a share mode does, so a retry would only wait. On failure
     // both lists stay as they were. Temporary files that an interrupted save left are removed.
+    // A file at the open event's path that now names another event (sameEvent: a download, a copy
+    // put there, another station's save) is no reading again: its lines are not taken, the status
+    // says so (Error::OtherEvent) and otherEventAtPath is signalled, so that the program opens it
+    // as any other event is opened, after every window of the open one was asked.
     textfile::Status TeilnehmerLaden();
+    // Reads the event file again after this station's event editor wrote it: the one change of the
+    // open event's name or date that is an edit of it (signals edited), not another event. For a
+    // new event written by the editor (no lines held from its path) an opening, as TeilnehmerLaden.
+    textfile::Status eigeneBearbeitungLaden();
+
+    // The number of the event's opening: it changes whenever an event is opened or the open one
+    // closed, and stays while the open event is read again or edited (EventBinding).
+    quint64 opening() const { return m_opening; }
 
     // Writes Wettkampfdatei to SpeicherDateiName and the relay list to the relay file belonging to
     // that path, each atomically, in an order that leaves a matching pair of files when the
@@ -162,12 +174,23 @@ signals:
     // of it goes): what belongs to one event follows these, not a reload of the same event.
     void eventOpened();
     void eventClosed();
+    // This station's editor saved the open event (eigeneBearbeitungLaden), perhaps with another
+    // name or date: what belongs to the event (its list of results, its kept files) follows this
+    // and nothing else.
+    void edited();
+    // TeilnehmerLaden found another event in the open event's file: the program opens it after
+    // asking every window of the open event.
+    void otherEventAtPath();
 
 private:
     // The lines of "[Teilnehmer]" are [first, end); end is the index of "[Ende]". Empty when the
     // section is damaged.
     std::pair<int, int> participantRange() const;
     textfile::Status save(const QString& eventPath, const QString& relayPath);
+    enum class Reading { Again, OwnEdit };
+    textfile::Status read(Reading reading);
+    void signalOpened();
+    void signalClosed();
     bool removeRunners(int startnummer);
     // Cleans the lines (runnerLine) and puts them in place of the team's old ones; false, changing
     // nothing, when no runner line is left.
@@ -180,6 +203,7 @@ private:
     QString m_staffelDateiPfad;
     QString m_speicherDateiName;
     QString m_linesFrom; // the event path the lines were read from; empty when none are held
+    quint64 m_opening = 0;
 };
 
 } // namespace velocan

@@ -183,28 +183,45 @@ QStringList IniFile::readSectionKeys(const QString& section) const
     return keys;
 }
 
+namespace {
+
+    // Puts "key=value" into `lines`: in place of the key's entry, else after the section's last
+    // entry (before any blank lines that separate sections), else in a new section at the end.
+    void put(QStringList& lines, const QString& section, const QString& key, const QString& value)
+    {
+        const QString entry = key + u'=' + value;
+        const Span s = findSection(lines, section);
+        if (s.header < 0) {
+            lines.append(u'[' + section + u']');
+            lines.append(entry);
+            return;
+        }
+        if (const qsizetype i = findKey(lines, s, key); i >= 0) {
+            lines[i] = entry;
+            return;
+        }
+        qsizetype at = s.end;
+        while (at > s.header + 1 && lines[at - 1].trimmed().isEmpty())
+            --at;
+        lines.insert(at, entry);
+    }
+
+} // namespace
+
 Status IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    if (QString problem = refusal(section, key, value); !problem.isEmpty())
-        return { Status::Error::WriteFailed, std::move(problem) };
+    return writeStrings({ { section, key, value } });
+}
+
+Status IniFile::writeStrings(const QList<Entry>& entries)
+{
+    // Every value is checked before the file changes: a refused one leaves every byte as it was.
+    for (const Entry& e : entries)
+        if (QString problem = refusal(e.section, e.key, e.value); !problem.isEmpty())
+            return { Status::Error::WriteFailed, std::move(problem) };
     QStringList lines = load();
-    const QString entry = key + u'=' + value;
-    const Span s = findSection(lines, section);
-    if (s.header < 0) {
-        lines.append(u'[' + section + u']');
-        lines.append(entry);
-        return store(lines);
-    }
-    const qsizetype i = findKey(lines, s, key);
-    if (i >= 0) {
-        lines[i] = entry;
-        return store(lines);
-    }
-    // New keys go after the section's last entry, before any blank lines that separate sections.
-    qsizetype at = s.end;
-    while (at > s.header + 1 && lines[at - 1].trimmed().isEmpty())
-        --at;
-    lines.insert(at, entry);
+    for (const Entry& e : entries)
+        put(lines, e.section, e.key, e.value);
     return store(lines);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/status.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,15 @@ public:
     // would set a key nobody chose), and no reader could get the value back. A key with "=" and
     // a section with "]" are refused for the same reason.
     Status writeString(const QString& section, const QString& key, const QString& value);
+    // Several entries in one write: every one is checked first, and a refused one (as writeString
+    // refuses it) writes none of them; then the file is rewritten once, so that it never holds
+    // some of the values and not the others.
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    Status writeStrings(const QList<Entry>& entries);
     Status writeInteger(const QString& section, const QString& key, int value);
     Status writeBool(const QString& section, const QString& key, bool value);
     Status deleteKey(const QString& section, const QString& key);

@@ -68,6 +68,42 @@ bool Settings::store(const FolderKey& key, const QString& value)
     return tell(set(key, value), key.section, key.name);
 }
 
+Settings::Changes& Settings::Changes::set(const FlagKey& key, bool value)
+{
+    m_entries.append(
+        { key.section.toString(), key.name.toString(), value ? QStringLiteral("1") : QStringLiteral("0") });
+    return *this;
+}
+
+Settings::Changes& Settings::Changes::set(const NumberKey& key, int value)
+{
+    m_entries.append({ key.section.toString(), key.name.toString(), QString::number(value) });
+    return *this;
+}
+
+Settings::Changes& Settings::Changes::set(const TextKey& key, const QString& value)
+{
+    m_entries.append({ key.section.toString(), key.name.toString(), value });
+    return *this;
+}
+
+Settings::Changes& Settings::Changes::set(const FolderKey& key, const QString& value)
+{
+    m_entries.append({ key.section.toString(), key.name.toString(), value });
+    return *this;
+}
+
+Status Settings::setAll(const Changes& changes)
+{
+    Status status;
+    if (!hasFile())
+        status = { Status::Error::WriteFailed, QStringLiteral("Es ist keine Konfigurationsdatei festgelegt.") };
+    else
+        status = m_ini.writeStrings(changes.entries());
+    m_lastError = status.message;
+    return status;
+}
+
 Status Settings::write(QStringView section, QStringView name, const QString& value)
 {
     Status status;

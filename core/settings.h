@@ -293,6 +293,23 @@ public:
     Status set(const TextKey& key, const QString& value);
     Status set(const FolderKey& key, const QString& value);
 
+    // Values for several keys, written together by setAll.
+    class Changes {
+    public:
+        Changes& set(const FlagKey& key, bool value);
+        Changes& set(const NumberKey& key, int value);
+        Changes& set(const TextKey& key, const QString& value);
+        Changes& set(const FolderKey& key, const QString& value);
+        const QList<IniFile::Entry>& entries() const { return m_entries; }
+
+    private:
+        QList<IniFile::Entry> m_entries;
+    };
+    // Writes every value of `changes` in one write, or none: a value the file cannot take (a line
+    // break, a letter its code page lacks) is refused before anything is written, and a write that
+    // fails leaves the file as it was. The status (and lastError) says why, as set() does.
+    Status setAll(const Changes& changes);
+
     // Writes the value like set(); when that fails, tells the user which setting was not stored
     // and why (the one place that tells a failed settings write for callers that have nothing to
     // add). False when the value was not written: the caller then shows what is really in force.

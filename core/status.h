@@ -8,7 +8,8 @@ namespace velocan {
 // for the user; it must reach the user (a message) or a caller that shows it, so dropping the
 // result does not compile. Where ignoring it is right, the caller says why in a comment.
 struct [[nodiscard]] Status {
-    enum class Error { None, NotFound, OpenFailed, ReadFailed, Malformed, WriteFailed };
+    // OtherEvent: an event file read again names another event than the one open at its path.
+    enum class Error { None, NotFound, OpenFailed, ReadFailed, Malformed, WriteFailed, OtherEvent };
 
     Error error = Error::None;
     // German text for the user, empty on success; a malformed file names the line.

@@ -60,6 +60,9 @@ namespace {
 
 QString programMessageServerName(const QString& className)
 {
+    const QString scope = qEnvironmentVariable("VELOCAN_MESSAGE_SCOPE");
+    if (!scope.isEmpty())
+        return QStringLiteral("velocan-msg-%1-%2-%3").arg(::getuid()).arg(scope, className);
     return QStringLiteral("velocan-msg-%1-%2").arg(::getuid()).arg(className);
 }
 

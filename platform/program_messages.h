@@ -16,7 +16,10 @@ namespace velocan::platform {
 // user; a message is one frame: the byte count (32 bits, big endian), `dwData` (64 bits), the
 // sender's class name (16-bit length in UTF-16 units and its UTF-16LE text) and the UTF-16LE text.
 
-// The local socket name of a class name for the current user.
+// The local socket name of a class name for the current user. With the environment variable
+// VELOCAN_MESSAGE_SCOPE set, the name is that scope's: programs started with the same scope (a
+// program and the outside programs it starts) meet, other programs of the user do not (tests run
+// programs side by side).
 QString programMessageServerName(const QString& className);
 
 // Receives the messages sent to one class name.

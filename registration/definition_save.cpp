@@ -1,5 +1,6 @@
 #include "registration/definition_save.h"
 
+#include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "registration/age_class_mapping.h"
 #include "registration/age_classes.h"
@@ -125,6 +126,12 @@ EditResult saveDefinition(
         return EditResult::refused(QStringLiteral("Die Veranstaltungsdatei \"%1\" ist beschädigt; die "
                                                   "Veranstaltungsdaten wurden nicht gespeichert.")
                                        .arg(path));
+    // The file holds another event now (a download, a copy put there): the definition of the event
+    // the editor read is no change of that one.
+    if (const EventIdentity read = EventIdentity::of(loaded), now = EventIdentity::of(disk); !sameEvent(read, now))
+        return EditResult::refused(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält inzwischen die Veranstaltung "
+                                                  "%2. Die Veranstaltungsdaten von %3 wurden nicht gespeichert.")
+                                       .arg(path, now.text(), read.text()));
 
     const QStringList& editor = veranstaltungsdaten;
     QStringList out = editor;

@@ -24,6 +24,10 @@ textfile::Status EventEditorModel::open(const QDate& date)
     m_removedParticipants.clear();
     m_veranstaltungsdaten.clear();
     m_loaded.clear();
+    // The editor works on the event open now, or on a new one, whatever is opened later.
+    m_newEvent = m_state.Bearbeitungsmodus != EventEditorMode::AktuelleVeranstaltung;
+    m_event = EventBinding::current(m_document);
+    m_eventPath = m_newEvent ? QString() : m_document.WettkampfDateiName();
     if (isNewEvent()) {
         m_veranstaltungsdaten
             = EventDefinition::newEvent(QString(), QString(), QString(), date, m_state.Zeitmessfamilie);
@@ -32,7 +36,7 @@ textfile::Status EventEditorModel::open(const QDate& date)
         return {};
     }
     QStringList lines;
-    const textfile::Status status = textfile::readLines(m_document.WettkampfDateiName(), lines);
+    const textfile::Status status = textfile::readLines(m_eventPath, lines);
     if (!status.ok())
         return status;
     const int ende = int(lines.indexOf(el::Ende.toString()));
@@ -47,10 +51,7 @@ textfile::Status EventEditorModel::open(const QDate& date)
     return status;
 }
 
-bool EventEditorModel::isNewEvent() const
-{
-    return m_state.Bearbeitungsmodus != EventEditorMode::AktuelleVeranstaltung;
-}
+bool EventEditorModel::isNewEvent() const { return m_newEvent; }
 
 bool EventEditorModel::hasFeeRates() const
 {
@@ -104,6 +105,10 @@ QString EventEditorModel::dataFolder() const { return m_state.Datenordner; }
 
 EditResult EventEditorModel::StammdatenSpeichern()
 {
+    // An editor left open while another event was opened saves nothing into that one.
+    if (!m_event.stillOpen(m_document))
+        return EditResult::refused(
+            m_event.refusal() + QStringLiteral("\nDie Veranstaltungsdaten wurden nicht gespeichert."));
     // A new event has nothing on disk to merge with; an edited one keeps what the server wrote
     // into the file while the editor was open.
     const QStringList loaded = isNewEvent() ? QStringList() : m_loaded;
@@ -121,7 +126,7 @@ EditorSaveResult EventEditorModel::save(const QString& newEventPath)
 {
     EditorSaveResult outcome;
     const bool newEvent = isNewEvent();
-    m_stammdatenDateiName = newEvent ? newEventPath : m_document.WettkampfDateiName();
+    m_stammdatenDateiName = newEvent ? newEventPath : m_eventPath;
     const EditResult written = StammdatenSpeichern();
     if (!written) {
         outcome.error = written.message;
@@ -131,8 +136,13 @@ EditorSaveResult EventEditorModel::save(const QString& newEventPath)
     if (newEvent)
         m_document.setEvent(m_stammdatenDateiName);
     m_state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
-    // A reload, not an opening: the event stays the one the user edits, with the system chosen here.
-    const textfile::Status loaded = m_document.TeilnehmerLaden();
+    // A reload, not an opening: the event stays the one the user edits, with the system chosen here,
+    // also under the name or date given here. A new event saved is opened by it: the editor goes
+    // on with that one.
+    const textfile::Status loaded = m_document.eigeneBearbeitungLaden();
+    m_newEvent = false;
+    m_eventPath = m_stammdatenDateiName;
+    m_event = EventBinding::current(m_document);
     if (!loaded.ok()) {
         // The document holds the lines from before: removing runners through it would write them.
         outcome.loadError = loaded.message;

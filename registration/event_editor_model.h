@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/event_identity.h"
 #include "core/text_file.h"
 #include "registration/age_class_mapping.h"
 #include "registration/age_classes.h"
@@ -40,7 +41,8 @@ public:
     // The session outlives the model.
     explicit EventEditorModel(Session& session);
 
-    // Builds the working copy when the editor opens, by the shared state's `Bearbeitungsmodus`.
+    // Builds the working copy when the editor opens, by the shared state's `Bearbeitungsmodus`, for
+    // the event open now (or a new one): the editor saves into that event only while it is open.
     // AktuelleVeranstaltung reads the current event's file up to and including "[Ende]"; a file that
     // cannot be read leaves the copy empty and returns its error. NeueVeranstaltung builds the
     // skeleton of a new event dated `date` and marks it changed. The chosen timing system starts as
@@ -107,11 +109,12 @@ public:
 
     // Writes the working copy to `StammdatenDateiName`, merged with what the server wrote into the
     // file since the editor read it. On success the copy and the baseline become the lines written;
-    // on failure both stay as they were.
+    // on failure both stay as they were. Refused, writing nothing, when the editor's event is no
+    // longer the open one, or its file now holds another event.
     EditResult StammdatenSpeichern();
 
-    // The save after the checks: writes the copy to `newEventPath` (a new event) or to the current
-    // event's file, makes a new event the current one, sets `Bearbeitungsmodus` to
+    // The save after the checks: writes the copy to `newEventPath` (a new event) or to the file of
+    // the event the editor was opened for, makes a new event the current one, sets `Bearbeitungsmodus` to
     // AktuelleVeranstaltung, reloads the event into the document (a reload, not an opening), removes the relay runners
     // and time records of the participants deleted in the editor that the file no longer has (removedparticipants),
     // sets the header flags of the shared state from the copy, whose line 7 holds the timing system
@@ -119,9 +122,15 @@ public:
     // `StammdatenDateiName`; a removal that fails is tried again by the next save.
     EditorSaveResult save(const QString& newEventPath = QString());
 
+    // The event the editor works on.
+    const EventBinding& event() const { return m_event; }
+
 private:
     EventDocument& m_document;
     SharedState& m_state;
+    EventBinding m_event;
+    QString m_eventPath; // its file; empty for a new event not yet saved
+    bool m_newEvent = false;
     QStringList m_veranstaltungsdaten;
     QStringList m_loaded;
     QString m_stammdatenDateiName;

@@ -141,6 +141,11 @@ bool networkAllows(Command id, const CommandContext& c)
         return false;
     if (c.workstationsLoggedOn && (eventFiles || id == C::NetworkLogOn))
         return false;
+    // A download would replace the server's event under the workstations, which go on sending
+    // into whatever event the server holds: switched on only without them, as "FTP-Client"; a
+    // workstation's event file is the server's.
+    if ((c.workstationsLoggedOn || c.workstation) && id == C::DatenDownload && !c.automaticDownload)
+        return false;
     return true;
 }
 
@@ -150,7 +155,10 @@ bool openWindowsAllow(Command id, const CommandContext& c)
     if (id == C::CaptureChooser && c.manualEntryWindowsOpen > 0)
         return false;
     // While the timing window is open, no other event is opened under it: not by a file, nor by a
-    // log-on to a server.
+    // log-on to a server, nor by switching on a download that replaces its file (one switched on
+    // before can be switched off).
+    if (c.timingWindowOpen && id == C::DatenDownload)
+        return c.automaticDownload;
     return !(c.timingWindowOpen
         && (id == C::Neu || id == C::Oeffnen || id == C::SpeichernUnter || id == C::CaptureChooser
             || id == C::NetworkLogOn));

@@ -83,6 +83,9 @@ struct CommandContext {
     // Manual result windows opened for result capture: while one is open the chooser is not
     // offered again, so that no second capture window works on the same results.
     int manualEntryWindowsOpen = 0;
+    // "Daten-Download" is checked: the automatic download runs, and its item stays at hand to end
+    // it.
+    bool automaticDownload = false;
 };
 
 // When a command is enabled (once its window or program is part of the program).
@@ -116,12 +119,13 @@ const CommandLine& commandLine(Command id);
 // Whether a command of this kind is enabled in the given state.
 bool commandEnabled(Enabling enabling, const CommandContext& context);
 // Whether the station's role in the event network allows the command: a workstation cannot
-// make, open or save events, edit the event, rename clubs or log on again; a server with
-// workstations logged on cannot make, open or save events or log on elsewhere; while the client
-// connection is being made the button column is off.
+// make, open, download or save events, edit the event, rename clubs or log on again; a server with
+// workstations logged on cannot make, open or save events, switch on "Daten-Download" or log on
+// elsewhere; while the client connection is being made the button column is off.
 bool networkAllows(Command id, const CommandContext& context);
-// While the timing window is open no event is made, opened or saved under another name, and
-// "Ergebnisse erfassen" is off; it is off too while a manual result window is open.
+// While the timing window is open no event is made, opened or saved under another name, no
+// download is switched on, and "Ergebnisse erfassen" is off; it is off too while a manual result
+// window is open.
 bool openWindowsAllow(Command id, const CommandContext& context);
 
 } // namespace velocan

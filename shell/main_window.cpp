@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
@@ -10,6 +11,7 @@
 #include "core/ui/common_look.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/event_windows.h"
 #include "core/ui/info_window.h"
 #include "output/html_lists.h"
 #include "output/list_options.h"
@@ -64,6 +66,16 @@ MainWindow::MainWindow(Session& session, const QString& programmPfad, QWidget* p
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Velocan"));
     state().ProgrammPfad = programmPfad;
+    // Every window opened from here works on the event open when it is shown; this one on none.
+    markIndependentOfEvent(this);
+    bindWindowsToTheirEvent(document());
+    m_replacedEventRetry = new QTimer(this);
+    m_replacedEventRetry->setSingleShot(true);
+    m_replacedEventRetry->setInterval(250);
+    connect(m_replacedEventRetry, &QTimer::timeout, this, &MainWindow::openEventReplacedAtItsPath);
+    // Found by any reading of the event file: opened once the reading has returned.
+    connect(&document(), &EventDocument::otherEventAtPath, this, &MainWindow::openEventReplacedAtItsPath,
+        Qt::QueuedConnection);
     buildWindow();
     connectHandlers();
     setUp();

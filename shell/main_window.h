@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/event_identity.h"
 #include "core/network/client_part.h"
 #include "core/network/log_on.h"
 #include "core/network/server_discovery.h"
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QButtonGroup;
@@ -222,13 +225,36 @@ private:
     void showEventLoaded();
     void showEventLoaded(const eventupgrade::EventView& view);
     // The first half of "&Neu ...": empties the event; false when workstations are logged on or a
-    // capture window stays.
+    // window of the open event stays.
     bool clearForNewEvent();
-    // Before another event becomes the open one (an opening, "&Neu ...", a log-on to a server):
-    // every capture window of the open event (timing window, manual entry and stopwatch, lap
-    // entry) and what it holds is asked as closing the event asks it, and closed. False when one
-    // stays ("Nein", Escape): every window and the open event stay as they were.
-    bool closeCaptureWindows();
+    // "Neu" and "Schliessen" with workstations logged on: says why not; true when refused.
+    bool refuseWhileWorkstationsLoggedOn();
+    // Before another event becomes the open one (an opening, "&Neu ...", a log-on to a server, a
+    // file of another event at the open event's path): every window of the open event
+    // (openWindowsOfEvent) and what it holds is asked as closing the event asks it, and closed.
+    // False when one stays ("Nein", Escape): every window and the open event stay as they were.
+    bool closeWindowsOfEvent();
+    // What opening an event file came to.
+    enum class Opening {
+        Opened,
+        Refused, // the file could not be read or taken (its message shown)
+        WindowsStayed, // a window of the open event was to stay ("Nein"): nothing changed
+    };
+    // `windowsClosed` runs once the windows of the open event are closed, before the other opens.
+    Opening openEvent(const QString& path, const std::function<void()>& windowsClosed = {});
+    // The open event's file names another event now (a download, a copy put there): that event is
+    // opened as any other, once every window of the open one was asked; "Nein" keeps the open
+    // event and says so. Waits while a box or a dialog waits for the user.
+    void openEventReplacedAtItsPath();
+    // The same at a workstation: the server's file, read as it is.
+    Opening openServersEventAgain(const QString& path);
+    // "Nein" to that opening: the open event stays. At the server or a single station the file
+    // found is kept beside the open event's under its own event's name and the open event is
+    // written back; a workstation writes nothing and is not asked again about that file. Gives
+    // what is to be said about it.
+    QString keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found);
+    // A free name beside `path` for a file of `event`: its name and date, ".vca" ("… (2).vca").
+    static QString freeNameBeside(const QString& path, const EventIdentity& event);
     void resetLabelColours();
     // The event editor's caption, its label as wide as the text.
     void setEventEditorCaption(const QString& caption);
@@ -266,6 +292,13 @@ private:
     LogOn* m_logOn = nullptr;
     QStringList m_serverNoticesShown; // on screen now
     bool m_closingAsked = false; // "Schliessen" has asked its questions; the close that follows asks none
+    // A file of another event at the open event's path is being opened; asked again after a box.
+    bool m_replacedEventAsked = false;
+    QTimer* m_replacedEventRetry = nullptr;
+    // The other event found at the open event's path (and that path) while its opening waited.
+    std::optional<std::pair<QString, EventIdentity>> m_replacedBy;
+    // The other event found there that the user chose not to open, where it stays so.
+    std::optional<std::pair<QString, EventIdentity>> m_declinedAtPath;
 };
 
 } // namespace velocan

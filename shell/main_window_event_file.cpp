@@ -3,11 +3,12 @@
 #include "shell/main_window.h"
 
 #include "capture/result_outbox.h"
-#include "capture/ui/corrections/lap_windows.h"
-#include "capture/ui/manual/manual_entry_window.h"
-#include "capture/ui/time_reader_window.h"
+#include "core/event_document.h"
+#include "core/event_header.h"
+#include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "core/event_upgrade.h"
+#include "core/file_writer.h"
 #include "core/network/client_part.h"
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
@@ -16,6 +17,7 @@
 #include "core/settings.h"
 #include "core/text_file.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/event_windows.h"
 #include "core/windows1252.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor/event_editor.h"
@@ -23,7 +25,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace velocan {
 
@@ -31,7 +36,9 @@ namespace {
     const QString kEventFilter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
 } // namespace
 
-bool MainWindow::LoadEvent(const QString& path)
+bool MainWindow::LoadEvent(const QString& path) { return openEvent(path) == Opening::Opened; }
+
+MainWindow::Opening MainWindow::openEvent(const QString& path, const std::function<void()>& windowsClosed)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The file is read, upgraded and checked first: the event shown so far stays when this one is
@@ -44,14 +51,17 @@ bool MainWindow::LoadEvent(const QString& path)
         for (const QString& text : std::as_const(load.notices))
             notice(text);
         notice(load.failure);
-        return false;
+        return Opening::Refused;
     }
 
-    // A capture window captures for the event it was opened for: it goes before another opens.
-    if (!closeCaptureWindows()) {
+    // Every window works on the event it was opened for: the windows of the open event are asked
+    // and go before another opens.
+    if (!closeWindowsOfEvent()) {
         m_session.serverSockets().holdRequests(false);
-        return false;
+        return Opening::WindowsStayed;
     }
+    if (windowsClosed)
+        windowsClosed();
     document().adopt(path, std::move(load.lines), std::move(load.relay));
     // What the station kept unsent for this event is taken over with the opening and said with
     // it, after the opening's own notices.
@@ -71,7 +81,141 @@ bool MainWindow::LoadEvent(const QString& path)
     for (const QString& text : std::as_const(notices))
         notice(text);
     ResultOutbox::of(m_session).uebernahmeMelden(std::move(takeover));
-    return true;
+    return Opening::Opened;
+}
+
+void MainWindow::openEventReplacedAtItsPath()
+{
+    if (m_replacedEventAsked)
+        return;
+    EventDocument& doc = document();
+    const QString path = doc.WettkampfDateiName();
+    QStringList lines;
+    QStringList relay;
+    if (!doc.eventOpen() || !EventDocument::readFiles(path, lines, relay).ok())
+        return;
+    const EventIdentity open = EventIdentity::of(doc.Wettkampfdatei());
+    const EventIdentity found = EventIdentity::of(lines);
+    // Declined at a workstation (or not to be set aside): not asked again about the same file.
+    if (m_declinedAtPath && m_declinedAtPath->first == path && sameEvent(m_declinedAtPath->second, found))
+        return;
+    m_declinedAtPath.reset();
+    const std::optional<std::pair<QString, EventIdentity>> waited = std::exchange(m_replacedBy, std::nullopt);
+    if (sameEvent(open, found)) {
+        // The open event was saved over the file while the opening waited for a box: the other
+        // event is not there any more, and the user learns that it was not opened.
+        if (const EventIdentity* was = waited && waited->first == path ? &waited->second : nullptr)
+            notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; inzwischen ist die "
+                                  "geöffnete Veranstaltung %3 wieder in sie gespeichert worden. Die Veranstaltung %2 "
+                                  "wurde nicht geöffnet.")
+                       .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), was->text().toHtmlEscaped(),
+                           open.text().toHtmlEscaped()));
+        return;
+    }
+    // Not from inside a box or a dialog that waits for the user (its window may be one of those
+    // asked and closed): once it is answered.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        m_replacedBy = std::make_pair(path, found);
+        m_replacedEventRetry->start();
+        return;
+    }
+    const QScopedValueRollback<bool> asked(m_replacedEventAsked, true);
+    // Nothing of the open event is written over the file while its windows are asked.
+    m_session.serverSockets().holdRequests(true);
+    // The open event's lines are all that is left of it once another event's file replaced its own
+    // (what it saved since its last upload among them): they are kept beside it before the other
+    // opens, under the open event's name.
+    QString keptAt;
+    Status kept;
+    const auto keepOpenEvent = [this, &path, &open, &keptAt, &kept] {
+        keptAt = freeNameBeside(path, open);
+        kept = document().SpeichernUnter(keptAt);
+    };
+    const Opening opening = m_context.workstation ? openServersEventAgain(path) : openEvent(path, keepOpenEvent);
+    const QString stayed = opening == Opening::WindowsStayed ? keepOpenEventAtItsPath(path, open, found) : QString();
+    // The server answers again before anything more is said.
+    m_session.serverSockets().holdRequests(false);
+    if (!stayed.isEmpty())
+        notice(stayed);
+    if (opening != Opening::Opened || keptAt.isEmpty())
+        return;
+    const QString shownKept = QDir::toNativeSeparators(keptAt).toHtmlEscaped();
+    if (kept)
+        notice(QStringLiteral("Geöffnet ist jetzt die Veranstaltung %1, deren Datei an die Stelle von \"%2\" "
+                              "getreten ist. Die Veranstaltung %3, wie sie bis dahin geöffnet war, liegt unter "
+                              "\"%4\".")
+                   .arg(found.text().toHtmlEscaped(), QDir::toNativeSeparators(path).toHtmlEscaped(),
+                       open.text().toHtmlEscaped(), shownKept));
+    else
+        notice(QStringLiteral("Die Veranstaltung %1, wie sie bis eben geöffnet war, konnte nicht unter \"%2\" "
+                              "gesichert werden:<br />%3")
+                   .arg(open.text().toHtmlEscaped(), shownKept, kept.message.toHtmlEscaped()));
+}
+
+QString MainWindow::freeNameBeside(const QString& path, const EventIdentity& event)
+{
+    const QFileInfo info(path);
+    QString base = event.name + u' ' + event.datum;
+    base.replace(u'/', u'-');
+    QString free = info.dir().filePath(base + QStringLiteral(".vca"));
+    for (int n = 2; QFileInfo::exists(free) || QFileInfo::exists(StaffeldateiName(free)); ++n)
+        free = info.dir().filePath(QStringLiteral("%1 (%2).vca").arg(base).arg(n));
+    return free;
+}
+
+QString MainWindow::keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found)
+{
+    const QString shownPath = QDir::toNativeSeparators(path).toHtmlEscaped();
+    if (m_context.workstation) {
+        // A workstation writes no file of the server: it goes on showing its event until its
+        // windows are closed and it logs on again, and is not asked again about this one.
+        m_declinedAtPath = std::make_pair(path, found);
+        return QStringLiteral("Die Veranstaltungsdatei \"%1\" des Servers enthält jetzt die Veranstaltung %2.<br />"
+                              "Diese Workstation zeigt weiter die Veranstaltung %3; was an ihr gesendet wird, "
+                              "erreicht den Server mit seiner Veranstaltung. Bitte schließen Sie die Fenster und "
+                              "melden Sie sich erneut am Server an.")
+            .arg(shownPath, found.text().toHtmlEscaped(), open.text().toHtmlEscaped());
+    }
+    // The open event stays, with its file: the file found there is kept beside it under the name
+    // of its own event, and the open event is written back, so that file and memory agree again.
+    const QString aside = freeNameBeside(path, found);
+    if (const Status kept = copyWholeFile(path, aside); !kept) {
+        m_declinedAtPath = std::make_pair(path, found);
+        return QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2; sie konnte nicht "
+                              "unter \"%3\" beiseitegelegt werden:<br />%4<br />Geöffnet bleibt die Veranstaltung %5 "
+                              "mit ihren Fenstern; ihre Datei wurde nicht geschrieben.")
+            .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
+                kept.message.toHtmlEscaped(), open.text().toHtmlEscaped());
+    }
+    document().setSpeicherDateiName(path);
+    const Status written = document().TeilnehmerSpeichern();
+    return QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; sie liegt jetzt unter "
+                          "\"%3\" und kann über „Öffnen“ geöffnet werden.<br />Geöffnet bleibt die Veranstaltung %4 "
+                          "mit ihren Fenstern; %5")
+        .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
+            open.text().toHtmlEscaped(),
+            written ? QStringLiteral("ihre Datei wurde wieder mit ihr geschrieben.")
+                    : QStringLiteral("ihre Datei konnte nicht wieder geschrieben werden:<br />")
+                    + written.message.toHtmlEscaped());
+}
+
+MainWindow::Opening MainWindow::openServersEventAgain(const QString& path)
+{
+    // A workstation reads the server's file as the server wrote it: no upgrade, no last event.
+    QStringList lines;
+    QStringList relay;
+    if (const textfile::Status read = EventDocument::readFiles(path, lines, relay); !read) {
+        notice(read.message.toHtmlEscaped());
+        return Opening::Refused;
+    }
+    if (!closeWindowsOfEvent())
+        return Opening::WindowsStayed;
+    document().adopt(path, std::move(lines), std::move(relay));
+    ResultOutbox::Uebernahmebericht takeover = ResultOutbox::of(m_session).uebernahmeNehmen();
+    eventheader::applyToState(document().Wettkampfdatei(), state());
+    showEventLoaded();
+    ResultOutbox::of(m_session).uebernahmeMelden(std::move(takeover));
+    return Opening::Opened;
 }
 
 void MainWindow::showEventLoaded() { showEventLoaded(eventupgrade::eventView(document().Wettkampfdatei())); }
@@ -121,14 +265,20 @@ void MainWindow::newEvent()
         openEventEditor();
 }
 
+bool MainWindow::refuseWhileWorkstationsLoggedOn()
+{
+    if (session().requestServer().AngemeldeteClients() == 0)
+        return false;
+    notice(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, müssen alle angemeldeten Benutzer "
+                          "das Programm verlassen."));
+    return true;
+}
+
 bool MainWindow::clearForNewEvent()
 {
-    if (session().requestServer().AngemeldeteClients() > 0) {
-        notice(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, müssen alle angemeldeten Benutzer "
-                              "das Programm verlassen."));
+    if (refuseWhileWorkstationsLoggedOn())
         return false;
-    }
-    if (!closeCaptureWindows())
+    if (!closeWindowsOfEvent())
         return false;
     document().clear();
     state().ZeitmessStrecken.clear();
@@ -181,23 +331,7 @@ void MainWindow::openEventEditor()
     editor->show();
 }
 
-bool MainWindow::closeCaptureWindows()
-{
-    QList<QPointer<QWidget>> windows;
-    const auto add = [&windows](QWidget* w) {
-        if (!w->isVisible())
-            return;
-        windows.append(openWindowsHeldBy(w));
-        windows.append(w);
-    };
-    for (QWidget* w : findChildren<TimeReaderWindow*>())
-        add(w);
-    for (QWidget* w : findChildren<ManualEntryWindow*>())
-        add(w);
-    for (QWidget* w : findChildren<LapEntryDialog*>())
-        add(w);
-    return closeAllAfterAsking(windows);
-}
+bool MainWindow::closeWindowsOfEvent() { return closeAllAfterAsking(openWindowsOfEvent(this)); }
 
 void MainWindow::openEventFromDialog()
 {
@@ -250,6 +384,10 @@ bool MainWindow::SaveEventAs(const QString& path)
 
 void MainWindow::closeEventAndQuit()
 {
+    // What refuses comes before anything is asked or closed: a server with workstations logged on
+    // keeps its event, its windows and its reading.
+    if (refuseWhileWorkstationsLoggedOn())
+        return;
     // Every open window and the server's question come first: "Nein" keeps the event as it is.
     if (!mayClose())
         return;

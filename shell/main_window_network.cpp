@@ -30,6 +30,7 @@ CommandContext MainWindow::networkContext(const CommandContext& from)
     c.workstationsLoggedOn = from.workstationsLoggedOn;
     c.connecting = from.connecting;
     c.manualEntryWindowsOpen = from.manualEntryWindowsOpen;
+    c.automaticDownload = from.automaticDownload;
     return c;
 }
 
@@ -117,8 +118,8 @@ void MainWindow::openServerLogOn()
 
 void MainWindow::logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port)
 {
-    // The server's event becomes the open one: no capture window of this station's event stays.
-    if (!closeCaptureWindows())
+    // The server's event becomes the open one: no window of this station's event stays.
+    if (!closeWindowsOfEvent())
         return;
     m_discovery.stopSearch();
     m_logOn->start(serverEntry, eventFile, port);

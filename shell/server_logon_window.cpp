@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/event_windows.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -29,6 +30,8 @@ ServerLogonWindow::ServerLogonWindow(Session& session, ServerDiscovery& discover
     , m_discovery(discovery)
 {
     setObjectName(QStringLiteral("Form19"));
+    // It chooses the next event; the open one's windows are asked once a server is chosen.
+    markIndependentOfEvent(this);
     setWindowTitle(QStringLiteral("Verbinden mit Server ..."));
     auto* layout = new QVBoxLayout(this);
 

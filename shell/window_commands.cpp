@@ -84,6 +84,10 @@ void MainWindow::addWindowCommands()
     panel->hide();
     connect(&m_admin->ftp(), &FtpHandOff::statusChanged, this, [this](const QString& text) { setStatusText(2, text); });
     m_admin->bindTransferItems(command(C::DatenUpload), command(C::DatenDownload));
+    connect(&m_admin->ftp(), &FtpHandOff::automaticChanged, this, [this](FtpHandOff::Transfer transfer) {
+        m_context.automaticDownload = transfer == FtpHandOff::Transfer::Download;
+        updateCommands();
+    });
 
     const auto add = [this](Command id, std::function<void()> handler) { m_handlers.insert(id, std::move(handler)); };
     // The administration binds the transfer items itself; the entries only mark them as present.

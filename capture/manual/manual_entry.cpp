@@ -501,8 +501,8 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
     // follows; once the event is closed, nothing more does.
     const EventDocument& document = session.document();
     connect(&document, &EventDocument::eventClosed, this, [this] { m_eventClosed = true; });
-    connect(&document, &EventDocument::changed, this, [this, &document](DocumentChange what, int) {
-        if (what != DocumentChange::Participant && !m_eventClosed && document.eventOpen()
+    connect(&document, &EventDocument::edited, this, [this, &document] {
+        if (!m_eventClosed && document.eventOpen()
             && m_backup.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(document)))
             keep();
     });

@@ -108,6 +108,7 @@ ParticipantResults::ParticipantResults(Session& session, QString veranstaltung, 
     : QObject(parent)
     , m_session(session)
     , m_veranstaltung(std::move(veranstaltung))
+    , m_event(EventBinding::current(session.document()))
 {
 }
 
@@ -124,7 +125,8 @@ void ParticipantResults::schreiben(const QList<Ergebnis>& ergebnisse, Fertig fer
         fertig(a);
         return;
     }
-    if (m_session.document().WettkampfDateiName() != m_veranstaltung) {
+    // Another event opened meanwhile, also one at the same path (a file downloaded there).
+    if (m_session.document().WettkampfDateiName() != m_veranstaltung || !m_event.stillOpen(m_session.document())) {
         Ausgang a;
         a.meldung = QStringLiteral("Die Veranstaltung \"%1\", für die dieses Fenster geöffnet wurde, ist nicht mehr "
                                    "geladen. Die Ergebnisse wurden nicht gespeichert.")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/event_identity.h"
 #include "core/text_file.h"
 #include "core/time_text.h"
 
@@ -62,8 +63,8 @@ namespace participantresults {
 // the save fails, the lines are put back and the failure reported. The connected stations are told
 // with "ErgebnisseEingelesen". On a workstation the results go to the server as "Ergebnisliste"
 // requests closed by "Listenende", and the event file the server saved is read afterwards.
-// A change is refused when the station has meanwhile loaded another event than the one it was made
-// for.
+// A change is refused when the station has meanwhile opened another event than the one it was made
+// for (also at the same path).
 class ParticipantResults : public QObject {
     Q_OBJECT
 public:
@@ -91,6 +92,7 @@ private:
 
     Session& m_session;
     QString m_veranstaltung;
+    EventBinding m_event; // the event open when it was made
     bool m_laeuft = false;
 };
 

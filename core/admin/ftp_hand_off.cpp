@@ -22,6 +22,11 @@ namespace {
 
     const QString kProgramMissing
         = QStringLiteral("Das FTP-Programm \"Transfix\" wurde im Programmordner nicht gefunden.");
+    const QString kOnlyAtTheServer = QStringLiteral(
+        "Die Veranstaltungsdatei einer Workstation ist die des Servers; sie wird nur am Server heruntergeladen.");
+    const QString kWorkstationsLoggedOn = QStringLiteral(
+        "Um Veranstaltungsdaten online aktualisieren zu können, muss an allen angemeldeten Workstation Velocan "
+        "beendet werden.");
 
     // A status text as the outside program sends it may be longer than a panel, hold its
     // terminating zero and what follows, or line breaks that would split a log line.
@@ -76,6 +81,13 @@ FtpHandOff::~FtpHandOff()
 }
 
 bool FtpHandOff::listen() { return m_receiver->listen(m_receiverClass); }
+
+bool FtpHandOff::workstationsLoggedOn() const
+{
+    // The server's own client is one connection; every further one is a workstation or a display.
+    return m_session.client().ClientID() == 0
+        && m_session.serverSockets().connections(ServerPort::Requests).size() >= 2;
+}
 
 QString FtpHandOff::programPath(const QString& programFolder)
 {
@@ -139,6 +151,16 @@ bool FtpHandOff::startSilent(Transfer transfer)
         showStatus(timeOfDay() + QStringLiteral(" - vorige Übertragung läuft noch, keine neue gestartet"));
         return false;
     }
+    // A download replaces the event file under the workstations logged on here, which go on
+    // sending into whatever event this server holds: none starts while they are there. A
+    // workstation's event file is the server's, which only the server writes.
+    if (transfer == Transfer::Download && (workstationsLoggedOn() || m_session.client().ClientID() > 0)) {
+        const QString line = timeOfDay() + QStringLiteral(" - Download nicht gestartet: ")
+            + (m_session.client().ClientID() > 0 ? kOnlyAtTheServer : kWorkstationsLoggedOn);
+        showStatus(line);
+        SaveLogFile(line);
+        return false;
+    }
     const QString program = programPath(m_session.state().ProgrammPfad);
     if (program.isEmpty()) {
         const QString line = timeOfDay() + QStringLiteral(" - ") + kProgramMissing;
@@ -190,10 +212,9 @@ void FtpHandOff::startFtpClient()
                                             "versuchen Sie es nach deren Ende noch einmal."));
         return;
     }
-    if (m_session.client().ClientID() == 0 && m_session.serverSockets().connections(ServerPort::Requests).size() >= 2) {
+    if (workstationsLoggedOn()) {
         m_session.sound().warningBeep();
-        prompter.information(QStringLiteral("Um Veranstaltungsdaten online aktualisieren zu können, muss an allen "
-                                            "angemeldeten Workstation Velocan beendet werden."));
+        prompter.information(kWorkstationsLoggedOn);
         return;
     }
     const QString& programFolder = m_session.state().ProgrammPfad;
@@ -216,7 +237,18 @@ void FtpHandOff::WMCopyData(const QString& text)
     SaveLogFile(line);
     if (received != kDownloadComplete)
         return;
+    // The same event downloaded is read again; a file of another event at the event's path is that
+    // event, which the program opens as any other once every window of the open one was asked
+    // (EventDocument::otherEventAtPath): nothing of the open event follows it.
     const textfile::Status status = m_session.document().TeilnehmerLaden();
+    if (status.error == textfile::Error::OtherEvent) {
+        const QString other = timeOfDay()
+            + QStringLiteral(" - Die heruntergeladene Datei enthält eine andere "
+                             "Veranstaltung");
+        showStatus(other);
+        SaveLogFile(other);
+        return;
+    }
     if (!status) {
         m_session.prompter().error(status.message);
         return;

@@ -60,13 +60,16 @@ public:
     void startFtpClient();
 
     // One silent transfer. False when none was started (another one runs, the program is
-    // missing or could not be started); the reason is shown as status.
+    // missing or could not be started, or a download was asked for while workstations are logged
+    // on to this station's server, which would go on sending into whatever event it then holds);
+    // the reason is shown as status.
     [[nodiscard]] bool StartSilentUpload() { return startSilent(Transfer::Upload); }
     [[nodiscard]] bool StartSilentDownload() { return startSilent(Transfer::Download); }
     bool transferRunning() const { return m_process.state() != QProcess::NotRunning; }
 
     // A status text of the outside program: shown with the time of day, logged; a completed
-    // download reloads the event file and the relay file.
+    // download reloads the event file and the relay file when they hold the open event, and
+    // leaves a file of another event to be opened as such (EventDocument::otherEventAtPath).
     void WMCopyData(const QString& text);
     // Appends one line to the FTP log (FTPLogDatei, or the current event's folder when no
     // transfer item was clicked yet; nowhere without an event). A line that cannot be written is
@@ -92,6 +95,7 @@ private:
         int intervalMs = 0;
     };
     FtpData GetFTPData() const;
+    bool workstationsLoggedOn() const;
     void toggle(Transfer transfer);
     bool startSilent(Transfer transfer);
     void FTPTimerTimer();

@@ -2,6 +2,7 @@
 
 #include "core/event_document.h"
 #include "core/event_header.h"
+#include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
 #include "core/number_ranges.h"
@@ -93,7 +94,11 @@ bool ClientPart::sendNotice(NetzAnfrage anfrage)
 void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done)
 {
     auto callback = std::make_shared<OutcomeCallback>(std::move(done));
-    bool sent = isConnected();
+    // A window left open while another event was opened sends nothing into that one: what it
+    // holds was typed for its own event.
+    const std::optional<EventBinding> binding = EventBinding::of(asker);
+    const bool ownEventOpen = !binding || binding->stillOpen(m_session.document());
+    bool sent = ownEventOpen && isConnected();
     if (sent) {
         request.anfrage.ClientID = m_clientId;
         sent = m_socket->write(protocolrecords::encode(request.anfrage)) == NetzAnfrage::RecordSize;
@@ -102,6 +107,8 @@ void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject*
         ReplyOutcome outcome;
         outcome.kind = ReplyOutcome::Kind::NotSent;
         outcome.request = std::move(request);
+        if (!ownEventOpen)
+            outcome.reason = binding->refusal();
         const QPointer<const QObject> owner(asker);
         const bool hadAsker = asker != nullptr;
         post([this, outcome, callback, owner, hadAsker] { handOver(outcome, callback, owner, hadAsker); });

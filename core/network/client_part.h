@@ -73,6 +73,8 @@ public:
     // `done` belongs to `asker`, as a slot of QObject::connect does: once `asker` is destroyed it
     // is never called, and an outcome that needs telling goes out as outcomeUnclaimed. The request
     // stays known as in flight, so that its reply is still recognised as its own.
+    // An asker bound to an event (EventBinding: a window, or what a window holds) whose event is
+    // no longer the open one sends nothing: its outcome is NotSent with the reason.
     using OutcomeCallback = std::function<void(const ReplyOutcome&)>;
     void sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done);
     // Requests sent and not yet answered, given-up ones included (their late reply is still

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/common_look.h"
+#include "core/ui/event_windows.h"
 #include "core/ui/window_placement.h"
 #include "platform/process_launcher.h"
 #include "platform/sound.h"
@@ -72,6 +73,8 @@ ConfigurationWindow::ConfigurationWindow(Session& session, QWidget* parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("Form16"));
+    // The program's settings, not the event's: another event opened leaves the window open.
+    markIndependentOfEvent(this);
     centreOnScreen(this);
     setWindowTitle(QStringLiteral("Velocan Konfiguration"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -375,8 +378,7 @@ void ConfigurationWindow::testConnection()
 std::optional<QString> ConfigurationWindow::save()
 {
     using namespace keys;
-    // The configuration file keeps one value per line: a pasted line break is refused before
-    // anything is written, so the file never holds half of the window's values.
+    // The configuration file keeps one value per line: a pasted line break is named by its field.
     const std::pair<QLineEdit*, QString> texts[] = { { m_dataFolderEdit, QStringLiteral("Daten") },
         { m_certificateFolderEdit, QStringLiteral("Urkunden") }, { m_ftpServerEdit, QStringLiteral("Server-Adresse") },
         { m_ftpUserEdit, QStringLiteral("Benutzername") }, { m_ftpPasswordEdit, QStringLiteral("Passwort") },
@@ -389,30 +391,34 @@ std::optional<QString> ConfigurationWindow::save()
     }
 
     Settings& settings = m_session.settings();
-    if (m_yearsEdit->text().isEmpty())
-        m_yearsEdit->setText(QStringLiteral("0"));
-    const bool ok = settings.set(Datenbank::Delete, m_yearsEdit->text().toInt())
-        && settings.set(Verein::Zeile1, m_clubLine1Edit->text())
-        && settings.set(Verein::Zeile2, m_clubLine2Edit->text())
-        && settings.set(Verein::Zeile3, m_clubLine3Edit->text()) && settings.set(Verein::Strasse, m_streetEdit->text())
-        && settings.set(Verein::PLZ, m_postcodeEdit->text()) && settings.set(Verein::Ort, m_townEdit->text())
-        && settings.set(Waehrung::Lang, m_currencyBox->currentText())
-        && settings.set(Waehrung::Kurz, m_currencySymbolLabel->text())
-        && settings.set(General::Datenordner, m_dataFolderEdit->text())
-        && settings.set(General::Urkundenordner, m_certificateFolderEdit->text())
-        && settings.set(General::Nationalitaet, m_nationBox->currentIndex());
-    if (!ok)
+    const QString years = m_yearsEdit->text().isEmpty() ? QStringLiteral("0") : m_yearsEdit->text();
+    // Every value in one write: one the file cannot take (a letter its code page lacks) is refused
+    // before anything is written, and the file keeps every byte.
+    Settings::Changes changes;
+    changes.set(Datenbank::Delete, years.toInt())
+        .set(Verein::Zeile1, m_clubLine1Edit->text())
+        .set(Verein::Zeile2, m_clubLine2Edit->text())
+        .set(Verein::Zeile3, m_clubLine3Edit->text())
+        .set(Verein::Strasse, m_streetEdit->text())
+        .set(Verein::PLZ, m_postcodeEdit->text())
+        .set(Verein::Ort, m_townEdit->text())
+        .set(Waehrung::Lang, m_currencyBox->currentText())
+        .set(Waehrung::Kurz, m_currencySymbolLabel->text())
+        .set(General::Datenordner, m_dataFolderEdit->text())
+        .set(General::Urkundenordner, m_certificateFolderEdit->text())
+        .set(General::Nationalitaet, m_nationBox->currentIndex())
+        .set(Datenbank::Check, m_databaseCheck->isChecked())
+        .set(General::LoadLastEvent, m_loadLastEventCheck->isChecked())
+        .set(General::DLV_Startpass, m_startPassCheck->isChecked())
+        .set(FTP::Server, m_ftpServerEdit->text())
+        .set(FTP::Benutzer, m_ftpUserEdit->text())
+        .set(FTP::Passwort, m_ftpPasswordEdit->text())
+        .set(FTP::Intervall, m_intervalSpin->value() * 1000);
+    if (!settings.setAll(changes))
         return settings.lastError();
+    m_yearsEdit->setText(years);
     // The data folder takes effect at once; the main window's file dialogs read this copy.
     m_session.state().Datenordner = m_dataFolderEdit->text();
-    const bool rest = settings.set(Datenbank::Check, m_databaseCheck->isChecked())
-        && settings.set(General::LoadLastEvent, m_loadLastEventCheck->isChecked())
-        && settings.set(General::DLV_Startpass, m_startPassCheck->isChecked())
-        && settings.set(FTP::Server, m_ftpServerEdit->text()) && settings.set(FTP::Benutzer, m_ftpUserEdit->text())
-        && settings.set(FTP::Passwort, m_ftpPasswordEdit->text())
-        && settings.set(FTP::Intervall, m_intervalSpin->value() * 1000);
-    if (!rest)
-        return settings.lastError();
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "core/ui/info_window.h"
 
 #include "core/ui/common_look.h"
+#include "core/ui/event_windows.h"
 #include "core/ui/window_placement.h"
 
 #include <QGuiApplication>
@@ -19,6 +20,7 @@ InfoWindow::InfoWindow(TimingFamily zeitmessfamilie, QWidget* parent)
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form21"));
+    markIndependentOfEvent(this);
     centreOnScreen(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Info"));

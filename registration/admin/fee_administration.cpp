@@ -263,6 +263,7 @@ namespace feeadmin {
 FeeAdministration::FeeAdministration(Session& session, QObject* parent)
     : QObject(parent)
     , m_session(session)
+    , m_event(EventBinding::current(session.document()))
 {
 }
 
@@ -283,6 +284,9 @@ QString FeeAdministration::TeilnehmerLaden()
 QString FeeAdministration::applyLocally(const std::function<QString(QStringList&)>& edit)
 {
     EventDocument& document = m_session.document();
+    // Left open while another event was opened: nothing goes into that one.
+    if (!m_event.stillOpen(document))
+        return m_event.refusal() + QStringLiteral("\nEs wurde nichts gespeichert.");
     const QStringList before = document.Wettkampfdatei();
     QStringList changed = before;
     const QString reason = edit(changed);

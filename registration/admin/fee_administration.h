@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/event_identity.h"
 #include "core/network/protocol_records.h"
 #include "core/teilnehmerzeile.h"
 #include "registration/fee_text.h"
@@ -137,6 +138,7 @@ private:
     QString applyLocally(const std::function<QString(QStringList&)>& edit);
 
     Session& m_session;
+    EventBinding m_event; // the event open when the administration was opened
     QStringList m_lines;
     int m_replyTimeoutMs = feeadmin::kReplyTimeoutMs;
 };

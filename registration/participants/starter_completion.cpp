@@ -1,5 +1,8 @@
 #include "registration/participants/starter_completion.h"
 
+#include "core/birth_year.h"
+
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -73,14 +76,21 @@ void StarterCompletion::setRows(QVector<StarterRow> rows)
 int StarterCompletion::remember(const StarterRow& row)
 {
     const Starter& s = row.starter;
-    auto same = std::find_if(m_rows.begin(), m_rows.end(), [&s](const StarterRow& r) {
-        return r.starter.gebjahr == s.gebjahr
+    // The person as the table finds it: a row an earlier version wrote with the year's two digits
+    // (or one) is the same person, which storing gave the four digits (samePerson of the starter
+    // table), and storing wrote the person into each of its rows, as here; a person without a row
+    // got one.
+    const QList<int> years = birthyear::storedForms(s.gebjahr, s.jahr > 0 ? s.jahr : QDate::currentDate().year());
+    bool found = false;
+    for (StarterRow& r : m_rows) {
+        if (r.hasYear && years.contains(r.starter.gebjahr)
             && QString::compare(r.starter.famname, s.famname, Qt::CaseInsensitive) == 0
-            && QString::compare(r.starter.vorname, s.vorname, Qt::CaseInsensitive) == 0;
-    });
-    if (same != m_rows.end())
-        *same = row;
-    else
+            && QString::compare(r.starter.vorname, s.vorname, Qt::CaseInsensitive) == 0) {
+            r = row;
+            found = true;
+        }
+    }
+    if (!found)
         m_rows.append(row);
     sortRows();
     for (int i = 0; i < size(); ++i)

@@ -27,8 +27,9 @@ public:
     [[nodiscard]] bool load(StarterDatabase& database, QString* error = nullptr);
     // For tests and for callers that have the rows already.
     void setRows(QVector<StarterRow> rows);
-    // Puts in a person just stored (an existing row of the same person, without regard to case,
-    // is replaced); gives its row.
+    // Puts in a person just stored as the starter table stores it: every row of the same person
+    // (the names without regard to case, the year in any form a row holds it, "61" for 1961) takes
+    // the person, or a new row does; gives its row.
     int remember(const StarterRow& row);
 
     int size() const { return static_cast<int>(m_rows.size()); }

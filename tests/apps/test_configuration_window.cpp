@@ -236,6 +236,56 @@ namespace {
         EXPECT_FALSE(ini().readBool(QStringLiteral("Datenbank"), QStringLiteral("Check"), true));
     }
 
+    // A letter the configuration file cannot hold ("Łódź", typed as the town of the receipts or as
+    // the FTP server) refuses the whole save before its first value is written: the file keeps
+    // every byte, also the club lines and the street typed before it, and after "Abbruch" too.
+    TEST_F(ConfigurationWindowTest, AValueTheFileCannotHoldWritesNoneOfTheValues)
+    {
+        const struct {
+            const char* what;
+            int page;
+            QLineEdit* ConfigurationWindow::*field;
+        } cases[] = {
+            { "the town of the receipts", 2, &ConfigurationWindow::m_townEdit },
+            { "the FTP server", 1, &ConfigurationWindow::m_ftpServerEdit },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            writeIni({ QStringLiteral("[Verein]"), QStringLiteral("Zeile1=TV Alt"), QStringLiteral("[General]"),
+                QStringLiteral("LoadLastEvent=0"), QStringLiteral("[Datenbank]"), QStringLiteral("Check=0") });
+            QByteArray before;
+            ASSERT_TRUE(textfile::readBytes(iniPath(), before));
+            m_services.prompter.clear();
+            ConfigurationWindow* window = open();
+            window->m_pages->setCurrentIndex(2);
+            // Letter by letter, as the keyboard delivers them (also those outside Latin-1).
+            const auto type = [](QLineEdit* edit, const QString& text) {
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                for (const QChar letter : text)
+                    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+            };
+            type(window->m_clubLine1Edit, QStringLiteral("TV Neu"));
+            type(window->m_streetEdit, QStringLiteral("Neuweg 2"));
+            window->m_pages->setCurrentIndex(c.page);
+            type(window->*c.field, QStringLiteral("Łódź"));
+            ASSERT_EQ((window->*c.field)->text(), QStringLiteral("Łódź"));
+            save();
+            ASSERT_EQ(shown().size(), 1) << qPrintable(shown().join(u'|'));
+            EXPECT_EQ(m_services.prompter.prompts().first().type, MsgType::Error);
+            EXPECT_TRUE(shown().first().contains(QStringLiteral("(Ł ź)"))) << qPrintable(shown().first());
+            QByteArray after;
+            ASSERT_TRUE(textfile::readBytes(iniPath(), after));
+            EXPECT_EQ(after, before);
+            ASSERT_FALSE(m_window.isNull());
+            EXPECT_TRUE(m_window->isVisible());
+            QTest::mouseClick(window->m_cancelButton, Qt::LeftButton);
+            ASSERT_TRUE(textfile::readBytes(iniPath(), after));
+            EXPECT_EQ(after, before);
+            delete m_window;
+        }
+    }
+
     TEST_F(ConfigurationWindowTest, ConnectionTestStartsTheFtpProgramWithOneArgumentPerValue)
     {
         writeIni({ QStringLiteral("[FTP]"), QStringLiteral("Server=ftp.example.org") });

@@ -110,12 +110,18 @@ namespace {
         workstation.workstation = true;
         server.workstationsLoggedOn = true;
         connecting.connecting = true;
+        // An automatic download switched on before the workstations came can be switched off.
+        CommandContext downloading = server;
+        downloading.automaticDownload = true;
         const QList<Case> cases = {
             { "single station", CommandContext(), {} },
             { "workstation", workstation,
                 { C::Neu, C::Oeffnen, C::SpeichernUnter, C::EventEditor, C::NetworkLogOn, C::FtpClient,
-                    C::UmbenennungTeamnamen } },
-            { "server with workstations", server, { C::Neu, C::Oeffnen, C::SpeichernUnter, C::NetworkLogOn } },
+                    C::UmbenennungTeamnamen, C::DatenDownload } },
+            { "server with workstations", server,
+                { C::Neu, C::Oeffnen, C::SpeichernUnter, C::NetworkLogOn, C::DatenDownload } },
+            { "server with workstations, downloading", downloading,
+                { C::Neu, C::Oeffnen, C::SpeichernUnter, C::NetworkLogOn } },
             { "connecting", connecting,
                 { C::EventEditor, C::Registration, C::SpeakerInformation, C::CaptureChooser, C::ListOutput,
                     C::CertificateChooser, C::NetworkLogOn } },

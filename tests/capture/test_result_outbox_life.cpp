@@ -71,11 +71,10 @@ void storedByTheServer(test::TestSession& t, int nr, const QString& leistung)
     ASSERT_TRUE(d.replaceParticipant(i, z.toLine()));
 }
 
-// "Veranstaltungsdaten bearbeiten" corrects the event's name and date while the timing window
-// reads and 123's finish waits for its confirmation (a workstation reads the event again after the
-// server's correction the same way): the same event. The list stays the one the timing window
-// holds and keeps the finish; its file names the event as it is now, so that the next start takes
-// the finish over without a question.
+// "Veranstaltungsdaten bearbeiten" corrects the event's name and date at this station while the
+// timing window reads and 123's finish waits for its confirmation: the same event. The list stays
+// the one the timing window holds and keeps the finish; its file names the event as it is now, so
+// that the next start takes the finish over without a question.
 TEST_F(ProcessingWithOutbox, AnEditOfTheOpenEventKeepsItsListAndItsValues)
 {
     run->link.replies = false;
@@ -85,7 +84,7 @@ TEST_F(ProcessingWithOutbox, AnEditOfTheOpenEventKeepsItsListAndItsValues)
     const QStringList korrigiert
         = eventLines("Silvesterlauf 2024", "30.12.2024", { participant(123), participant(124) });
     ASSERT_TRUE(textfile::writeLines(eventPath, korrigiert));
-    ASSERT_TRUE(run->t.document().TeilnehmerLaden().ok());
+    ASSERT_TRUE(run->t.document().eigeneBearbeitungLaden().ok());
 
     // A time correction, a lap or a manual result now reaches the list the timing window holds.
     EXPECT_EQ(&ResultOutbox::of(run->t.session), &dp->ausgang());
@@ -107,6 +106,64 @@ TEST_F(ProcessingWithOutbox, AnEditOfTheOpenEventKeepsItsListAndItsValues)
     EXPECT_TRUE(waitUntil([&] { return next.link.sent.size() == 2; }));
 }
 
+// "Daten-Download" brings another event ("Neujahrslauf": another name and date) to the open
+// event's path while 123's finish waits for its confirmation and the timing log keeps a line the
+// full data folder refused. Reading the file again takes nothing of it: the open event, its list
+// and its kept line stay as they were, naming it. Opened as another event (after its windows were
+// asked), the new one sends nothing of the old one's and asks about the old one's list, naming
+// both; "Nein" leaves it with its own event, which the next opening of "Silvesterlauf" sends.
+TEST_F(ProcessingWithOutbox, AnotherEventAtTheOpenEventsPathTakesNothingOfIt)
+{
+    const QString logKept = capturerecovery::path(programFolder, eventPath, capturerecovery::kTimingLog);
+    log.setRecoveryFile(logKept, capturerecovery::Veranstaltung::aus(run->t.document()));
+    run->link.replies = false;
+    const capturerecovery::Veranstaltung silvester = capturerecovery::Veranstaltung::aus(run->t.document());
+    const QStringList silvesterLines = run->t.document().Wettkampfdatei();
+    {
+        const test::ScopedIoFault full({ Logdateiname(eventPath), QStringLiteral("write"), QStringLiteral("ENOSPC") });
+        feed("000001 00:45:00.0 S0000123L0000000");
+        ASSERT_EQ(log.unwrittenCount(), 1);
+    }
+    ASSERT_EQ(dp->offeneErgebnisse().size(), 1);
+
+    const QStringList neujahr = eventLines("Neujahrslauf", "01.01.2025", { participant(123) });
+    ASSERT_TRUE(textfile::writeLines(eventPath, neujahr));
+    int anotherEvent = 0;
+    QObject::connect(&run->t.document(), &EventDocument::otherEventAtPath, [&anotherEvent] { ++anotherEvent; });
+    const Status read = run->t.document().TeilnehmerLaden();
+    EXPECT_EQ(read.error, Status::Error::OtherEvent);
+    EXPECT_TRUE(read.message.contains("„Neujahrslauf“ vom 01.01.2025")) << read.message.toStdString();
+    EXPECT_EQ(anotherEvent, 1);
+    EXPECT_EQ(run->t.document().Wettkampfdatei(), silvesterLines);
+    EXPECT_EQ(&ResultOutbox::of(run->t.session), &dp->ausgang());
+    for (const QString& kept : { outboxFile(eventPath), logKept })
+        EXPECT_EQ(capturerecovery::read(kept, silvester).herkunft, capturerecovery::Herkunft::Eigen)
+            << kept.toStdString();
+
+    // Opened as another event: the timing window was asked and closed first.
+    dp.reset();
+    run->t.document().adopt(eventPath, neujahr, {});
+    ResultOutbox& neujahrsliste = run->outbox();
+    const ResultOutbox::Uebernahmebericht bericht = neujahrsliste.uebernahmeNehmen();
+    ASSERT_EQ(bericht.fragen.size(), 1);
+    EXPECT_TRUE(bericht.fragen.first().text.contains("„Silvesterlauf“ vom 31.12.2024"))
+        << bericht.fragen.first().text.toStdString();
+    EXPECT_TRUE(bericht.fragen.first().text.contains("„Neujahrslauf“ vom 01.01.2025"))
+        << bericht.fragen.first().text.toStdString();
+    neujahrsliste.uebernahmeMelden(bericht);
+    waitUntil([] { return false; }, 2 * ResultOutbox::kWiederholungMs);
+    EXPECT_EQ(neujahrsliste.anzahl(), 0);
+    EXPECT_EQ(run->link.sent.size(), 1) << run->link.values().join(u'|').toStdString();
+    EXPECT_EQ(capturerecovery::read(logKept, silvester).herkunft, capturerecovery::Herkunft::Eigen);
+
+    // "Silvesterlauf" back at its path and opened by the next run: its finish goes.
+    run.reset();
+    ASSERT_TRUE(textfile::writeLines(eventPath, silvesterLines));
+    ProgramRun next(programFolder, eventPath, silvesterLines);
+    EXPECT_TRUE(waitUntil([&] { return next.link.sent.size() == 1; })) << next.prompts().join(u'|').toStdString();
+    EXPECT_EQ(next.link.values(), QStringList { "chipErgebnis 123 00:45:00,0;" });
+}
+
 // The date corrected while the timing window's log keeps a line the full data folder refused and
 // the manual capture keeps an unknown number in its error list: both files in the program folder
 // name the event as it is now, so that the next opening takes them back as this event's. Another
@@ -126,7 +183,7 @@ TEST_F(ProcessingWithOutbox, AnEditOfTheOpenEventKeepsTheCaptureWindowsRecoveryF
         feed("000001 00:45:00.0 S0000123L0000000");
         ASSERT_EQ(log.unwrittenCount(), 1);
         ASSERT_TRUE(textfile::writeLines(eventPath, korrigiert));
-        ASSERT_TRUE(run->t.document().TeilnehmerLaden().ok());
+        ASSERT_TRUE(run->t.document().eigeneBearbeitungLaden().ok());
     }
     const capturerecovery::Veranstaltung jetzt = capturerecovery::Veranstaltung::aus(run->t.document());
     for (const QString& kept : { logKept, errorListKept }) {
@@ -158,7 +215,7 @@ TEST_F(ProcessingWithOutbox, AnEditAfterTheManualCaptureClosedKeepsItsErrorListW
     const QStringList korrigiert
         = eventLines("Silvesterlauf 2024", "31.12.2024", { participant(123), participant(124) });
     ASSERT_TRUE(textfile::writeLines(eventPath, korrigiert));
-    ASSERT_TRUE(run->t.document().TeilnehmerLaden().ok());
+    ASSERT_TRUE(run->t.document().eigeneBearbeitungLaden().ok());
     const capturerecovery::Veranstaltung jetzt = capturerecovery::Veranstaltung::aus(run->t.document());
     const capturerecovery::Inhalt inhalt = capturerecovery::read(errorListKept, jetzt);
     EXPECT_EQ(inhalt.herkunft, capturerecovery::Herkunft::Eigen);

@@ -153,9 +153,7 @@ EXPECT_TRUE(import.ergebnisse().isEmpty());
 EXPECT_FALSE(import.ungespeichert());
 
 // 999 registers; its record is imported from the error file but stays there until saved.
-QStringList lines = m_session.document().Wettkampfdatei();
-lines.insert(lines.size() - 1, participantLine(999, "5 km"));
-m_session.document().adopt(m_path, lines, {});
+ASSERT_EQ(m_session.document().Einfuegen(participantLine(999, "5 km"), 999, {}).NetzStatus, EventDocument::kReceived);
 ASSERT_EQ(import.fehlerdateiOeffnen(), QString());
 ASSERT_TRUE(import.fehlerdateiModus());
 ASSERT_EQ(import.importZeilen().size(), 1);

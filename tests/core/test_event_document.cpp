@@ -417,6 +417,70 @@ TEST_F(EventDocumentTest, ChangeSignalTellsListenersWhatChanged)
     EXPECT_TRUE(log.heard.isEmpty());
 }
 
+// Reading the open event's file again takes only the same event: its name and date as they were,
+// whatever else changed. A file there that names another event (another name, another date, a
+// name differing in a letter the file cannot hold only as written) is not taken: the lines stay,
+// the status says so and the document signals it, and the event's opening stays the same. Only
+// this station's editor changes the name or date (eigeneBearbeitungLaden, signalling edited). An
+// opening and a closing each give the event another opening number; reading or editing does not.
+TEST_F(EventDocumentTest, ReadingAgainTakesOnlyTheSameEventAndOnlyTheEditorRenamesIt)
+{
+    doc.setEvent(pfad("Lauf.vca"));
+    const QStringList lauf = eventWith({ 5 });
+    schreibe(doc.WettkampfDateiName(), lauf);
+    ASSERT_TRUE(doc.TeilnehmerLaden());
+    const quint64 opening = doc.opening();
+    QStringList edited;
+    int otherEvent = 0;
+    QObject::connect(&doc, &EventDocument::edited, [&] { edited << doc.Wettkampfdatei().at(2); });
+    QObject::connect(&doc, &EventDocument::otherEventAtPath, [&] { ++otherEvent; });
+
+    const auto with = [&lauf](int index, const QString& text) {
+        QStringList lines = lauf;
+        lines[index] = text;
+        return lines;
+    };
+    const struct {
+        const char* what;
+        QStringList file;
+        bool sameEvent;
+    } cases[] = {
+        { "a participant added", eventWith({ 5, 6 }), true },
+        { "another organiser", with(3, "Anderer Verein"), true },
+        { "another name", with(2, "Waldlauf"), false },
+        { "another date", with(5, "02.05.2024"), false },
+        { "the same name in other case", with(2, "LAUF"), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        schreibe(doc.WettkampfDateiName(), c.file);
+        const QStringList before = doc.Wettkampfdatei();
+        const int told = otherEvent;
+        const textfile::Status read = doc.TeilnehmerLaden();
+        EXPECT_EQ(read.ok(), c.sameEvent) << read.message.toStdString();
+        EXPECT_EQ(doc.Wettkampfdatei(), c.sameEvent ? c.file : before);
+        EXPECT_EQ(otherEvent - told, c.sameEvent ? 0 : 1);
+        if (!c.sameEvent) {
+            EXPECT_EQ(read.error, textfile::Error::OtherEvent);
+        }
+        EXPECT_EQ(doc.opening(), opening);
+        EXPECT_TRUE(doc.eventOpen());
+    }
+    EXPECT_TRUE(edited.isEmpty());
+
+    // The editor's own save: the event under its new name, the same opening.
+    schreibe(doc.WettkampfDateiName(), with(2, "Waldlauf"));
+    ASSERT_TRUE(doc.eigeneBearbeitungLaden());
+    EXPECT_EQ(edited, QStringList { "Waldlauf" });
+    EXPECT_EQ(doc.opening(), opening);
+
+    doc.adopt(pfad("Lauf.vca"), lauf, {});
+    EXPECT_NE(doc.opening(), opening) << "an opening, also at the same path";
+    const quint64 reopened = doc.opening();
+    doc.clear();
+    EXPECT_NE(doc.opening(), reopened);
+}
+
 // The relay file and the event file are replaced one after the other. Whatever the program did
 // last, the files on disk must form a pair in which every relay team of the event file has its
 // runners: the relay file is written first with the runners of both the old and the new event,

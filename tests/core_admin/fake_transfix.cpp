@@ -5,6 +5,8 @@
 //                                    each argument, separated by '|'
 //              FAKE_TRANSFIX_SAY     status texts to send, separated by '|'
 //              FAKE_TRANSFIX_RELEASE the program runs until this file exists (at most 30 s)
+//              FAKE_TRANSFIX_DOWNLOAD a file copied over the event file (the first argument), as a
+//                                    download brings it, before the status texts are sent
 #include "platform/program_messages.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,12 @@ int main(int argc, char** argv)
     if (record.open(QIODevice::WriteOnly | QIODevice::Append)) {
         record.write((QStringList(QDir::currentPath()) + args).join(u'|').toUtf8() + '\n');
         record.close();
+    }
+    const QString download = qEnvironmentVariable("FAKE_TRANSFIX_DOWNLOAD");
+    if (!download.isEmpty() && !args.isEmpty()) {
+        QFile::remove(args.first());
+        if (!QFile::copy(download, args.first()))
+            return 2;
     }
     const QString receiver = args.value(1);
     const QString say = qEnvironmentVariable("FAKE_TRANSFIX_SAY");

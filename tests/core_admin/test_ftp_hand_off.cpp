@@ -1,4 +1,5 @@
 #include "core/admin/ftp_hand_off.h"
+#include "core/event_document.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
@@ -51,13 +52,16 @@ protected:
         qputenv("FAKE_TRANSFIX_RECORD", m_folder.file(QStringLiteral("aufrufe.txt")).toLocal8Bit());
         qunsetenv("FAKE_TRANSFIX_SAY");
         qunsetenv("FAKE_TRANSFIX_RELEASE");
+        qunsetenv("FAKE_TRANSFIX_DOWNLOAD");
         m_ftp = std::make_unique<FtpHandOff>(m_s.session, receiverClass());
         ASSERT_TRUE(m_ftp->listen());
     }
 
-    static QStringList eventLines(const QString& name)
+    static QStringList eventLines(const QString& name, const QStringList& teilnehmer = {})
     {
-        return { QStringLiteral("[Veranstaltung]"), name, QStringLiteral("[Teilnehmer]"), QStringLiteral("[Ende]") };
+        return QStringList { QStringLiteral("VELOCAN - WETTKAMPFDATEI[10]"), QStringLiteral("[Veranstaltung]"), name,
+            QStringLiteral("LAC"), QStringLiteral("Ort"), QStringLiteral("14.06.2026"), QStringLiteral("[Teilnehmer]") }
+        + teilnehmer + QStringList { QStringLiteral("[Ende]") };
     }
 
     void installProgram()
@@ -106,7 +110,9 @@ protected:
 TEST_F(FtpHandOffTest, AutomaticDownloadStartsTheProgramAndACompletedDownloadReloadsTheEvent)
 {
     installProgram();
-    ASSERT_TRUE(textfile::writeLines(m_event, eventLines(QStringLiteral("Stadtlauf vom Server"))));
+    // The same event as the server keeps it: a runner registered there.
+    const QStringList downloaded = eventLines(QStringLiteral("Stadtlauf"), { QStringLiteral("7;Eva;Kurz;;") });
+    ASSERT_TRUE(textfile::writeLines(m_event, downloaded));
     qputenv("FAKE_TRANSFIX_SAY", "Verbinde mit Server|Velocan Download complete");
     QSignalSpy reloaded(m_ftp.get(), &FtpHandOff::eventReloaded);
 
@@ -116,7 +122,7 @@ TEST_F(FtpHandOffTest, AutomaticDownloadStartsTheProgramAndACompletedDownloadRel
     ASSERT_TRUE(sockettest::waitUntil([&] { return reloaded.count() == 1 && !m_ftp->transferRunning(); }));
 
     EXPECT_EQ(starts(), QStringList({ expectedStart(QStringLiteral("download")) }));
-    EXPECT_EQ(m_s.document().Wettkampfdatei().value(1), QStringLiteral("Stadtlauf vom Server"));
+    EXPECT_EQ(m_s.document().Wettkampfdatei(), downloaded);
     EXPECT_TRUE(kLogLine.match(m_ftp->statusText()).hasMatch()) << m_ftp->statusText().toStdString();
     EXPECT_TRUE(m_ftp->statusText().endsWith(QStringLiteral(" - Velocan Download complete")));
     EXPECT_EQ(logTexts(),
@@ -135,6 +141,63 @@ TEST_F(FtpHandOffTest, AutomaticDownloadStartsTheProgramAndACompletedDownloadRel
     m_ftp->toggleUpload();
     EXPECT_EQ(m_ftp->automatic(), Transfer::None);
     EXPECT_TRUE(m_ftp->statusText().isEmpty());
+}
+
+// A download that brings another event (another name) to the open event's path is no reading
+// again of the open one: nothing of it is taken, the status line and the log say so, and the
+// document signals it, so that the program opens it as any other event, after asking the open
+// one's windows. No box comes from here.
+TEST_F(FtpHandOffTest, ADownloadOfAnotherEventIsNotReadAsTheOpenOne)
+{
+    installProgram();
+    const QStringList stadtlauf = m_s.document().Wettkampfdatei();
+    const QString anderer = m_folder.file(QStringLiteral("Waldlauf.vca"));
+    ASSERT_TRUE(
+        textfile::writeLines(anderer, eventLines(QStringLiteral("Waldlauf"), { QStringLiteral("1;Ute;Wald;;") })));
+    qputenv("FAKE_TRANSFIX_DOWNLOAD", anderer.toLocal8Bit());
+    qputenv("FAKE_TRANSFIX_SAY", "Velocan Download complete");
+    QSignalSpy reloaded(m_ftp.get(), &FtpHandOff::eventReloaded);
+    QSignalSpy anotherEvent(&m_s.document(), &EventDocument::otherEventAtPath);
+
+    m_ftp->toggleDownload();
+    ASSERT_TRUE(sockettest::waitUntil([&] { return anotherEvent.count() == 1 && !m_ftp->transferRunning(); }))
+        << m_ftp->statusText().toStdString() << " " << starts().join(u'|').toStdString();
+    qunsetenv("FAKE_TRANSFIX_DOWNLOAD");
+    EXPECT_EQ(reloaded.count(), 0);
+    EXPECT_EQ(m_s.document().Wettkampfdatei(), stadtlauf);
+    EXPECT_TRUE(m_s.document().eventOpen());
+    QByteArray bytes;
+    QByteArray downloaded;
+    ASSERT_TRUE(textfile::readBytes(m_event, bytes) && textfile::readBytes(anderer, downloaded));
+    EXPECT_EQ(bytes, downloaded) << "the downloaded file stays as it came";
+    EXPECT_TRUE(m_ftp->statusText().endsWith(QStringLiteral(" - Die heruntergeladene Datei enthält eine andere "
+                                                            "Veranstaltung")))
+        << m_ftp->statusText().toStdString();
+    EXPECT_EQ(logTexts().last(), QStringLiteral("Die heruntergeladene Datei enthält eine andere Veranstaltung"));
+    EXPECT_TRUE(m_s.prompter.texts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
+}
+
+// While workstations are logged on to this station's server, no download starts: it would replace
+// the event under them, and they go on sending into whatever event the server holds.
+TEST_F(FtpHandOffTest, NoDownloadStartsWhileWorkstationsAreLoggedOn)
+{
+    installProgram();
+    ServerSockets& sockets = m_s.session.serverSockets();
+    ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+    m_s.session.client().connectToServer(QStringLiteral("localhost"), sockets.serverPort(ServerPort::Requests));
+    ASSERT_TRUE(sockettest::waitUntil([&] { return m_s.session.client().ClientID() == 0; }));
+    sockettest::RawStation workstation;
+    ASSERT_TRUE(workstation.connectTo(sockets.serverPort(ServerPort::Requests)));
+
+    EXPECT_FALSE(m_ftp->StartSilentDownload());
+    EXPECT_TRUE(starts().isEmpty());
+    EXPECT_TRUE(m_ftp->statusText().endsWith(QStringLiteral(
+        " - Download nicht gestartet: Um Veranstaltungsdaten online aktualisieren zu können, muss an allen "
+        "angemeldeten Workstation Velocan beendet werden.")))
+        << m_ftp->statusText().toStdString();
+    qputenv("FAKE_TRANSFIX_SAY", "Velocan Upload complete");
+    EXPECT_TRUE(m_ftp->StartSilentUpload()) << "an upload changes nothing here";
+    ASSERT_TRUE(sockettest::waitUntil([&] { return starts().size() == 1 && !m_ftp->transferRunning(); }));
 }
 
 TEST_F(FtpHandOffTest, NeverStartsASecondTransferWhileOneRuns)

@@ -968,7 +968,7 @@ namespace {
     // the year box reads two digits: "Greis", "Otto", "61" taken over is born 1961, gets his class,
     // and the event stores 1961. The registration finds the person's row under the year it
     // derives and gives it the four digits: the table then holds one row of each person, not "61"
-    // beside "1961".
+    // beside "1961", and so does the look-up of the next entry.
     TEST_F(ParticipantEntryWindowTest, ATwoDigitYearTakenOverIsReadAsTheYearBoxReadsIt)
     {
         QStringList lines = eventWith({});
@@ -1045,6 +1045,17 @@ namespace {
         EXPECT_EQ(table,
             QStringList({ QStringLiteral("Greis 1961 %1").arg(now), QStringLiteral("Nullmann 2000 %1").arg(now),
                 QStringLiteral("Fuchs 2005 %1").arg(now) }));
+
+        // The look-up offers each person once, as the table holds him: "Greis" typed for the next
+        // entry finds Otto born 1961, not "61" beside him.
+        const QAbstractItemModel* grid = w.m_starterGrid->model();
+        QStringList offered;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            offered << grid->index(r, 0).data().toString() + u' ' + grid->index(r, 2).data().toString();
+        EXPECT_EQ(offered, QStringList({ "Fuchs 2005", "Greis 1961", "Nullmann 2000" }));
+        QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_nameEdit, "Greis");
+        EXPECT_EQ(grid->index(w.m_starterGrid->currentIndex().row(), 2).data().toString(), "1961");
     }
 
     // The starter grid shows long names whole while it has room: its columns follow the starters

@@ -5,6 +5,7 @@
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/event_windows.h"
 #include "core/ui/grid_fit.h"
 #include "core/ui/window_placement.h"
 #include "platform/sound.h"
@@ -62,6 +63,8 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     , m_session(session)
     , m_table(session.database(), kind)
 {
+    // The starter and club tables, not the event: another event opened leaves the window open.
+    markIndependentOfEvent(this);
     // The size the window opens at; it grows to show every column of its grid.
     resize(794, 574);
     auto* layout = new QVBoxLayout(this);

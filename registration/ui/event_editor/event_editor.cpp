@@ -1,5 +1,6 @@
 #include "registration/ui/event_editor/event_editor.h"
 
+#include "core/event_identity.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
@@ -227,6 +228,8 @@ EventEditor::SaveOutcome EventEditor::save()
     }
     if (!outcome.loadError.isEmpty())
         m_session.prompter().error(outcome.loadError);
+    // A new event saved is the open one now, and the one this window works on.
+    EventBinding::rebind(this, m_session.document());
     emit saved();
     return SaveOutcome::Saved;
 }

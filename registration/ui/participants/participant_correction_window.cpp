@@ -555,6 +555,8 @@ void ParticipantCorrectionWindow::answered(const ReplyOutcome& outcome)
     // The window keeps what was typed.
     if (outcome.kind == Kind::Refused)
         prompter.captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+    else if (outcome.kind == Kind::NotSent && !outcome.reason.isEmpty())
+        prompter.notice(QStringLiteral("Die Korrektur wurde nicht gesendet: %1").arg(outcome.reason.toHtmlEscaped()));
     else if (outcome.kind == Kind::NotSent)
         prompter.notice(QStringLiteral("Die Korrektur konnte nicht gesendet werden: keine Verbindung zum Server."));
     else

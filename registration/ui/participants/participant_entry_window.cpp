@@ -3,6 +3,7 @@
 #include "core/configuration.h"
 #include "core/controls/bit_check_box.h"
 #include "core/controls/literal_caption.h"
+#include "core/event_document.h"
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -69,6 +70,9 @@ void ParticipantEntryWindow::prepare()
     ReadVereine(QString());
     m_currencyLabel->setText(m_session.settings().get(keys::Waehrung::Kurz));
     setWindowTitle(QStringLiteral("Velocan - Teilnehmererfassung  -  ") + m_entry.eventName());
+    // Its event's name corrected at this station's editor is still its event, under that name.
+    connect(&m_session.document(), &EventDocument::edited, this,
+        [this] { setWindowTitle(QStringLiteral("Velocan - Teilnehmererfassung  -  ") + m_entry.eventName()); });
     m_mergeButton->setEnabled(s.Netzmodus == NetworkRole::Einzelplatz);
     m_enteredVerein.clear();
     m_newOrAddButton->setText(kNeu);
@@ -424,7 +428,12 @@ void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome, q
         prompter.error(outcome.connectionLost ? replyoutcome::message(outcome) : ParticipantEntry::kNichtBestaetigt);
         break;
     case Kind::NotSent:
-        prompter.error(ParticipantEntry::kNichtGesendet);
+        // Not sent for another reason than the connection (the window's event is no longer open):
+        // that reason.
+        prompter.error(outcome.reason.isEmpty() ? ParticipantEntry::kNichtGesendet
+                                                : outcome.reason
+                    + QStringLiteral("\nDie Meldung wurde nicht gesendet; der "
+                                     "Teilnehmer wurde nicht erfasst."));
         break;
     case Kind::Late:
         break;
