@@ -2,7 +2,7 @@
 // its program folder keeps, as the program's opening does. Its list of results takes its lock,
 // takes over its file, puts back, merges and removes what it finds beside it, and asks; every
 // question is answered "Ja". Its server cannot be reached, so what it takes stays in its list.
-// Then, as options say, it puts values of its own, corrects the event's date (the event file is
+// Then, as options say, it puts values of its own, corrects the event's date in its editor (the event file is
 // written and read again, and the kept files follow) and closes the event. A test kills it on the
 // way (SIGKILL from the preloaded I/O library after a chosen step in the program folder).
 //
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         (void)ResultOutbox::of(t.session).vormerken(DetectionProcessing::chipErgebnis(nr, wert));
     if (!datum.isEmpty()) {
         lines[5] = datum;
-        if (!textfile::writeLines(eventPath, lines).ok() || !t.document().TeilnehmerLaden().ok())
+        if (!textfile::writeLines(eventPath, lines).ok() || !t.document().eigeneBearbeitungLaden().ok())
             return 3;
     }
     std::printf("offen\n");
