@@ -392,6 +392,28 @@ TEST_F(EventEditorTest, OkWithAHeaderTextTheFileCannotKeepRefusesOnceWithTheFocu
     }
 }
 
+// The event's date is typed as any field is: Ctrl+A and the whole date, or the day typed over
+// from its first place; Tab takes what was typed.
+TEST_F(EventEditorTest, TheEventDateIsTypedByKeys)
+{
+    EventEditor* editor = openEditor(EventEditorMode::NeueVeranstaltung);
+    ASSERT_NO_FATAL_FAILURE(activate(editor));
+    QDateEdit* date = editor->headerPage().m_eventDateEdit;
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(6, date->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("17.12.2026"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(date->date().toString(QStringLiteral("dd.MM.yyyy")), "17.12.2026");
+
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(6, date->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClicks(date, QStringLiteral("05"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(date->date().toString(QStringLiteral("dd.MM.yyyy")), "05.12.2026");
+}
+
 TEST_F(EventEditorTest, AProposedFileNameNeverLeadsOutOfTheDataFolder)
 {
     EventEditor* editor = openEditor(EventEditorMode::NeueVeranstaltung);
