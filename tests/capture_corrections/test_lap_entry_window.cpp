@@ -405,7 +405,9 @@ TEST_F(LapEntryWindowTest, NoticesNeitherMoveNorResizeTheNumberField)
     fill(w->m_lapsEdit, "26"); // the question about the changed count
     ASSERT_FALSE(w->m_questions->questions().isEmpty());
     QApplication::processEvents();
-    EXPECT_EQ(where(), before);
+    EXPECT_EQ(where(), before) << where().x() << "," << where().y() << " " << where().width() << "x" << where().height()
+                               << " was " << before.x() << "," << before.y() << " " << before.width() << "x"
+                               << before.height();
     EXPECT_EQ(w->width(), width) << "the window may grow in height for the notices, never in width";
 }
 
