@@ -168,7 +168,9 @@ namespace {
         QTest::mouseClick(stopwatch->m_singleModeButton, Qt::LeftButton);
         m_clock.advance(20 * 60'000);
         typeAtFocus(QStringLiteral("465\nZ"));
-        EXPECT_EQ(filed(*stopwatch), QStringList { "465;0:20:00,0;Fehler;" });
+        // The button clicks as it shows its press.
+        EXPECT_TRUE(waitUntil([&] { return filed(*stopwatch) == QStringList { "465;0:20:00,0;Fehler;" }; }))
+            << filed(*stopwatch).join(u'|').toStdString();
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
     }
 
@@ -298,7 +300,8 @@ namespace {
             ASSERT_TRUE(w->m_annulButton->isEnabled());
             earlier.prompter.script({ MsgResult::Yes });
             QTest::mouseClick(w->m_annulButton, Qt::LeftButton);
-            ASSERT_FALSE(notices(*w).isEmpty());
+            ASSERT_TRUE(waitUntil([&] { return !notices(*w).filter("Annullierung").isEmpty(); }))
+                << notices(*w).join(u'|').toStdString();
             const std::optional<ResultOutbox::Eintrag> kept = ResultOutbox::of(earlier.session).eintrag(14);
             ASSERT_TRUE(kept.has_value());
             EXPECT_EQ(kept->wert(), "99:99:99,99");
