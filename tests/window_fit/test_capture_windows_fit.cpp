@@ -236,7 +236,8 @@ namespace {
     }
 
     // "manuelle Ergebniseingabe" from the chooser: the notice that the connection to the server
-    // was lost, with the data it had not confirmed, stands whole in the window's notices, and
+    // was lost, with the data it had not confirmed, stands whole in the window's notices at once,
+    // and
     // "Fehlerliste bearbeiten" shows its grid's three columns, "Status" included, side by side.
     TEST_F(CaptureWindowsOnScreen, TheManualEntryShowsItsNoticesAndItsErrorListWhole)
     {
@@ -250,6 +251,13 @@ namespace {
             QStringLiteral("das Ergebnis 00:42:00,1 der Startnummer 13") });
         services.session.programNotices().tell(lost, MsgType::Warning);
         EXPECT_TRUE(QTest::qWaitFor([&] { return noticesInView(*manual->m_notices).contains(lost); }, 2000));
+        // Whole in view at once, not a few lines of it to scroll through.
+        const QString shownLost = QString(lost).replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+        for (const QLabel* label : manual->m_notices->findChildren<QLabel*>()) {
+            if (label->text() == shownLost) {
+                EXPECT_EQ(inView(label), label->rect()) << inView(label).height() << " of " << label->height() << " px";
+            }
+        }
         expectOnScreen(*manual, screen());
 
         manual->m_startNumberEdit->setText(QStringLiteral("99999"));
