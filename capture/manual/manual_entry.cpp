@@ -465,8 +465,10 @@ void ManualEntry::readEvent()
         // The copy keeps what it had; lookups go on on it.
         if (m_eventLines.isEmpty() && m_session.document().WettkampfDateiName() == m_eventPath)
             m_eventLines = m_session.document().Wettkampfdatei();
+        // Told once while the same reason stands; the next number looked up tries again.
+        if (status.message != m_readError)
+            tell(status.message);
         m_readError = status.message;
-        tell(status.message);
         return;
     }
     m_readError.clear();
@@ -500,6 +502,11 @@ bool ManualEntry::readEventNow()
 std::optional<Teilnehmer> ManualEntry::find(const QString& startnummer)
 {
     reloadIfResults();
+    if (std::optional<Teilnehmer> t = finde(m_eventLines, startnummer))
+        return t;
+    // A late entry registered at another station since the copy was read is found in the event
+    // as it is now: the copy is read again before a number counts as not found.
+    readEvent();
     return finde(m_eventLines, startnummer);
 }
 

@@ -223,7 +223,8 @@ public:
     // False when it cannot be read; the copy keeps what it had, and the reason is told.
     bool readEventNow();
     // The participant with this start number in the event copy (read again first when results
-    // came in); nothing when there is none.
+    // came in, and before a number counts as not found: a late entry registered meanwhile is
+    // found); nothing when there is none.
     std::optional<manualentry::Teilnehmer> find(const QString& startnummer);
 
     // The numbers not found and the times kept out, in the order filed.

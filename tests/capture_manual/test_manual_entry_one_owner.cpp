@@ -129,11 +129,11 @@ namespace {
     };
 
     // Workstation B reads its copy of the event before the late entry 464 is registered at the
-    // server. "464 Enter 019550 Enter", blind: the number is not found, and the time typed after it
-    // stays with it in the error list; no digit of the time becomes a start number, and the next
-    // runner's number goes into an empty number field. In "Fehlerliste bearbeiten" (which reads the
-    // event again) 464 is found, and the time reaches him. With the manual stopwatch, a number not
-    // found keeps the time stopped after it too.
+    // server. "465 Enter 019550 Enter", blind, a slip for 464: the number is not found, and the time
+    // typed after it stays with it in the error list; no digit of the time becomes a start number,
+    // and the next runner's number goes into an empty number field. In "Fehlerliste bearbeiten"
+    // (which reads the event again) the late entry 464 is found, and the time reaches him. With the
+    // manual stopwatch, a number not found keeps the time stopped after it too.
     TEST_F(ManualEntryOwnerTest, ATimeTypedAfterAnUnknownNumberStaysWithIt)
     {
         ASSERT_NO_FATAL_FAILURE(writeEvent({ participant(12, "10K", "M30"), participant(13, "10K", "M30") }));
@@ -143,19 +143,19 @@ namespace {
             { participant(12, "10K", "M30"), participant(13, "10K", "M30"), participant(464, "10K", "M30") }, false));
         ASSERT_NO_FATAL_FAILURE(serve());
 
-        typeAtFocus(QStringLiteral("464\n019550\n"));
-        EXPECT_EQ(filed(*w), QStringList { "464;00:19:55,0;Fehler;" });
+        typeAtFocus(QStringLiteral("465\n019550\n"));
+        EXPECT_EQ(filed(*w), QStringList { "465;00:19:55,0;Fehler;" });
         EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
         EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
-        EXPECT_FALSE(notices(*w).filter("464").isEmpty()) << notices(*w).join(u'|').toStdString();
+        EXPECT_FALSE(notices(*w).filter("465").isEmpty()) << notices(*w).join(u'|').toStdString();
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << "no box takes the keys";
 
         typeAtFocus(QStringLiteral("12\n041123\n"));
         EXPECT_TRUE(waitForResult(12, "00:41:12,3"));
-        EXPECT_EQ(filed(*w), QStringList { "464;00:19:55,0;Fehler;" });
+        EXPECT_EQ(filed(*w), QStringList { "465;00:19:55,0;Fehler;" });
 
         ASSERT_NO_FATAL_FAILURE(inErrorList(*w, [](ManualErrorListDialog& d) {
-            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "464", "464"));
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "465", "464"));
             QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
         }));
         EXPECT_TRUE(waitForResult(464, "00:19:55,0"));
@@ -167,9 +167,9 @@ namespace {
         showActive(*stopwatch);
         QTest::mouseClick(stopwatch->m_singleModeButton, Qt::LeftButton);
         m_clock.advance(20 * 60'000);
-        typeAtFocus(QStringLiteral("465\nZ"));
+        typeAtFocus(QStringLiteral("466\nZ"));
         // The button clicks as it shows its press.
-        EXPECT_TRUE(waitUntil([&] { return filed(*stopwatch) == QStringList { "465;0:20:00,0;Fehler;" }; }))
+        EXPECT_TRUE(waitUntil([&] { return filed(*stopwatch) == QStringList { "466;0:20:00,0;Fehler;" }; }))
             << filed(*stopwatch).join(u'|').toStdString();
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
     }

@@ -241,6 +241,12 @@ void ManualEntryWindow::buildWidgets()
     look::fitGridToColumns(m_rankingGrid);
 
     m_notices = new NoticeList(this);
+    // Room for a notice of several lines once one comes (more scroll): the lost connection with
+    // what the server had not confirmed reads whole at once. Below the fields, so that they keep
+    // their place when the window grows for it.
+    const QMargins noticeMargins = m_notices->layout()->contentsMargins();
+    m_notices->setMinimumHeight(
+        NoticeColumn::kShownHeight + 2 * m_notices->frameWidth() + noticeMargins.top() + noticeMargins.bottom());
 
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(20);
