@@ -131,18 +131,23 @@ namespace {
     // Workstation B reads its copy of the event before the late entry 464 is registered at the
     // server. "465 Enter 019550 Enter", blind, a slip for 464: the number is not found, and the time
     // typed after it stays with it in the error list; no digit of the time becomes a start number,
-    // and the next runner's number goes into an empty number field. In "Fehlerliste bearbeiten"
-    // (which reads the event again) the late entry 464 is found, and the time reaches him. With the
-    // manual stopwatch, a number not found keeps the time stopped after it too.
+    // and the next runner's number goes into an empty number field. The late entry 463 typed as he
+    // is gets his time: a number is looked up in the event as it is now before it counts as not
+    // found. In "Fehlerliste bearbeiten" the late entry 464 is found, and the time reaches him.
+    // With the manual stopwatch, a number not found keeps the time stopped after it too.
     TEST_F(ManualEntryOwnerTest, ATimeTypedAfterAnUnknownNumberStaysWithIt)
     {
         ASSERT_NO_FATAL_FAILURE(writeEvent({ participant(12, "10K", "M30"), participant(13, "10K", "M30") }));
         auto w = window(Modus::Manuell);
         showActive(*w);
-        ASSERT_NO_FATAL_FAILURE(writeEvent(
-            { participant(12, "10K", "M30"), participant(13, "10K", "M30"), participant(464, "10K", "M30") }, false));
+        ASSERT_NO_FATAL_FAILURE(writeEvent({ participant(12, "10K", "M30"), participant(13, "10K", "M30"),
+                                               participant(463, "10K", "M30"), participant(464, "10K", "M30") },
+            false));
         ASSERT_NO_FATAL_FAILURE(serve());
 
+        // A late entry typed as he is: found in the event as it is now.
+        typeAtFocus(QStringLiteral("463\n021010\n"));
+        EXPECT_TRUE(waitForResult(463, "00:21:01,0"));
         typeAtFocus(QStringLiteral("465\n019550\n"));
         EXPECT_EQ(filed(*w), QStringList { "465;00:19:55,0;Fehler;" });
         EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
