@@ -514,7 +514,10 @@ bool ManualEntry::fileNotFound(const QString& startnummer, const QString& time)
 {
     // A time for a number filed without one (the time typed or stopped after it) goes with it.
     const bool nachgetragen = !time.isEmpty() && m_errorList.zeitNachtragen(startnummer, time);
-    if (!nachgetragen)
+    // The same number looked up again before its time came is filed once.
+    const Fehlereintrag ohneZeit { startnummer, QString(), false };
+    const bool schonDa = time.isEmpty() && !m_errorList.isEmpty() && m_errorList.eintraege().last() == ohneZeit;
+    if (!nachgetragen && !schonDa)
         m_errorList.append({ startnummer, time, false });
     keep();
     return nachgetragen;

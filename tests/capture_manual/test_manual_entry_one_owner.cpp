@@ -172,7 +172,8 @@ namespace {
         showActive(*stopwatch);
         QTest::mouseClick(stopwatch->m_singleModeButton, Qt::LeftButton);
         m_clock.advance(20 * 60'000);
-        typeAtFocus(QStringLiteral("466\nZ"));
+        // Enter pressed twice on the number files it once.
+        typeAtFocus(QStringLiteral("466\n\nZ"));
         // The button clicks as it shows its press.
         EXPECT_TRUE(waitUntil([&] { return filed(*stopwatch) == QStringList { "466;0:20:00,0;Fehler;" }; }))
             << filed(*stopwatch).join(u'|').toStdString();

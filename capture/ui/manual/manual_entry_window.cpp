@@ -367,10 +367,11 @@ bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ManualEntryWindow::applyEditMask()
 {
-    if (!m_participant)
+    if (!m_participant && m_unknownNumber.isEmpty())
         return;
-    const Maske m = manualentry::SetEditMask(
-        m_participant->erfassungsmaske, m_session.state().Zeitmessfamilie, wholeSecondsOnly());
+    // A number not found takes the mask of the first competition.
+    const int erfassungsmaske = m_participant ? m_participant->erfassungsmaske : m_firstMask;
+    const Maske m = manualentry::SetEditMask(erfassungsmaske, m_session.state().Zeitmessfamilie, wholeSecondsOnly());
     const std::optional<QString> bisher = m_resultEdit->validatedText();
     // A time typed stays typed in the new layout; one the window showed is shown.
     const bool typed = m_typedResult.typed();
@@ -393,7 +394,7 @@ void ManualEntryWindow::showStoredResult(const QString& leistung)
 
 void ManualEntryWindow::wholeSecondsChanged()
 {
-    if (m_participant && m_mode == Modus::Manuell)
+    if (m_mode == Modus::Manuell)
         applyEditMask();
 }
 
@@ -449,9 +450,8 @@ void ManualEntryWindow::showUnknownNumber(const QString& nr)
     m_unknownNumber = nr;
     m_startNumberLabel->setText(nr);
     m_nameLabel->setText(kUnknownRunner);
-    const Maske m = manualentry::SetEditMask(m_firstMask, m_session.state().Zeitmessfamilie, wholeSecondsOnly());
-    m_resultEdit->setTimeMask(m.mask);
-    m_unitLabel->setText(m.unit);
+    m_resultEdit->clear();
+    applyEditMask();
     m_resultEdit->setEnabled(true);
     m_saveButton->setEnabled(true);
     m_typedResult.shown();
