@@ -344,14 +344,19 @@ TEST_F(LapEntryWindowTest, ALapFileThatCannotBeReadIsToldInTheWindow)
 }
 
 // A number no runner carries, left with Enter, then the next runner's number typed at once, as at
-// the line after a typo: in both modes of the window the next digits start a new number, and runner
-// 3 is shown with the focus in his laps.
+// the line after a typo, while the server process is stopped: in both modes of the window the next
+// digits start a new number, and runner 3 is shown with the focus in his laps.
 TEST_F(LapEntryWindowTest, AfterANumberNotFoundTheNextDigitsStartANewNumber)
 {
-    serve(eventLines(kStundenlauf, kRunners));
+    ServerProcess server;
+    path = dir.filePath("Lauf.vca");
+    ASSERT_TRUE(textfile::writeLines(path, eventLines(kStundenlauf, kRunners)));
+    ASSERT_TRUE(server.start(path, t));
+    t.document().adopt(path, eventLines(kStundenlauf, kRunners), {});
     for (const RundenModus mode : { RundenModus::Stundenlauf, RundenModus::Restmeter }) {
         SCOPED_TRACE(mode == RundenModus::Stundenlauf ? "Stundenlauf" : "Restmeter");
         auto w = open(mode);
+        server.stop();
         QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
         typeAtFocus(QStringLiteral("99\n"));
         EXPECT_EQ(w->m_nameLabel->text(), "Teilnehmer nicht");
@@ -360,6 +365,7 @@ TEST_F(LapEntryWindowTest, AfterANumberNotFoundTheNextDigitsStartANewNumber)
         EXPECT_EQ(w->m_startNumberEdit->text(), "3");
         EXPECT_EQ(w->m_nameLabel->text(), "Name3");
         EXPECT_EQ(QApplication::focusWidget(), w->m_lapsEdit);
+        server.resume();
     }
 }
 
