@@ -203,6 +203,12 @@ std::optional<ResultOutbox::Eintrag> ResultOutbox::eintrag(qint32 startnummer) c
     return e ? std::optional<Eintrag>(*e) : std::nullopt;
 }
 
+bool ResultOutbox::zugestellt(qint32 startnummer, const QString& wert) const
+{
+    const auto it = m_bestaetigt.constFind(startnummer);
+    return it != m_bestaetigt.cend() && gleicherWert(it.value(), wert);
+}
+
 QString ResultOutbox::grundlageFuer(qint32 startnummer, const std::optional<QString>& inVeranstaltung) const
 {
     // What this station last had confirmed is what the server holds, as far as it knows; a

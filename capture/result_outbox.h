@@ -180,6 +180,9 @@ public:
     // The entries, oldest first.
     QList<Eintrag> eintraege() const;
     std::optional<Eintrag> eintrag(qint32 startnummer) const;
+    // Whether the server stored `wert` for the runner from this list while it lives (it was the
+    // last value it had confirmed for him).
+    bool zugestellt(qint32 startnummer, const QString& wert) const;
     qsizetype anzahl() const { return static_cast<qsizetype>(m_eintraege.size()); }
     // The German line for a status bar; empty when everything reached the server.
     const QString& zustand() const { return m_zustand; }

@@ -125,6 +125,21 @@ QString ergebnistext(const QString& text, int erfassungsmaske, bool nurGanzeSeku
     return t + u';';
 }
 
+QString stellenFehler(const QString& text, int erfassungsmaske, Zeitaufloesung aufloesung)
+{
+    if (erfassungsmaske >= 3 || !text.contains(u':'))
+        return {};
+    const std::optional<Laufzeit> zeit = StrToLaufzeit(text);
+    const bool hundertstel = aufloesung == Zeitaufloesung::Hundertstel;
+    if (!zeit || *zeit % (hundertstel ? 10 : 100) == 0)
+        return {};
+    const QString einheit = hundertstel ? QStringLiteral("Hundertstelsekunden") : QStringLiteral("Zehntelsekunden");
+    return QStringLiteral("Die Laufzeit %1 hat mehr Nachkommastellen, als diese Veranstaltung speichert: sie "
+                          "speichert Laufzeiten in %2, gespeichert w\u00FCrde %3. Bitte geben Sie die Laufzeit in %2 "
+                          "ein.")
+        .arg(text.trimmed(), einheit, LaufzeitFormatieren(*zeit, aufloesung));
+}
+
 namespace {
     NetzAnfrage anfrage(QStringView befehl, qint32 clientId, qint32 startnummer, const QString& name)
     {
@@ -198,7 +213,8 @@ bool Fehlerliste::uebernehmen(qsizetype row, const QString& startnummer)
         return false;
     e.startnummer = startnummer;
     e.korrigiert = true;
-    // Given to the runner by the user now: what it replaces is the user's decision.
+    // Given to the runner by the user now: what the runner held when the time was taken is not
+    // known, so saving asks before it replaces any other result the server holds for him.
     e.uebernommen = false;
     e.grundlage.clear();
     return true;
@@ -224,50 +240,29 @@ QList<Fehlereintrag> Fehlerliste::korrigierte() const
     return out;
 }
 
-void Fehlerliste::loescheGespeicherte(const QString& startnummer, const QString& zeit)
-{
-    m_eintraege.removeIf(
-        [&](const Fehlereintrag& e) { return e.korrigiert && e.startnummer == startnummer && e.zeit == zeit; });
-}
-
 qsizetype Fehlerliste::ersetzteEntfernen(const QString& startnummer)
 {
     return m_eintraege.removeIf([&](const Fehlereintrag& e) { return e.korrigiert && e.startnummer == startnummer; });
 }
 
-void Fehlerliste::entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt)
+bool Fehlerliste::zeitNachtragen(const QString& startnummer, const QString& zeit)
 {
-    QList<Fehlereintrag> rest;
-    QList<Fehlereintrag> offen = bestaetigt;
-    for (const Fehlereintrag& e : std::as_const(m_eintraege)) {
-        if (!e.korrigiert)
-            continue;
-        const qsizetype i = offen.indexOf(e);
-        if (i >= 0) {
-            offen.removeAt(i);
-            continue;
+    for (qsizetype i = m_eintraege.size() - 1; i >= 0; --i) {
+        Fehlereintrag& e = m_eintraege[i];
+        if (e.startnummer == startnummer && !e.korrigiert && e.zeit.isEmpty()) {
+            e.zeit = zeit;
+            return true;
         }
-        rest.append(e);
     }
-    m_eintraege = rest;
+    return false;
 }
 
-namespace {
-    // Whether the entry, sent from the list, gives this request's result text.
-    bool haeltErgebnis(
-        const Fehlereintrag& e, const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
-    {
-        return e.korrigiert && e.startnummer == startnummer && ergebnistext(e.zeit, 0, false, aufloesung) == text;
-    }
-
-} // namespace
-
-QList<Fehlerliste::Strittig> Fehlerliste::strittigeUebernahmen(const QStringList& wettkampfdatei) const
+QList<Fehlerliste::Strittig> Fehlerliste::strittige(const QStringList& wettkampfdatei) const
 {
     QList<Strittig> strittig;
     for (qsizetype row = 0; row < m_eintraege.size(); ++row) {
         const Fehlereintrag& e = m_eintraege.at(row);
-        if (!e.korrigiert || !e.uebernommen)
+        if (!e.korrigiert)
             continue;
         const std::optional<Teilnehmer> t = finde(wettkampfdatei, e.startnummer);
         if (!t || !t->hatErgebnis() || ResultOutbox::gleicherWert(t->leistung, e.zeit)
@@ -288,24 +283,6 @@ void Fehlerliste::zurueckstellen(qsizetype row)
     e.grundlage.clear();
 }
 
-qsizetype Fehlerliste::vomServerGespeichert(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
-{
-    return m_eintraege.removeIf(
-        [&](const Fehlereintrag& e) { return haeltErgebnis(e, startnummer, text, aufloesung); });
-}
-
-qsizetype Fehlerliste::vomServerAbgelehnt(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
-{
-    qsizetype n = 0;
-    for (Fehlereintrag& e : m_eintraege) {
-        if (!haeltErgebnis(e, startnummer, text, aufloesung))
-            continue;
-        e.korrigiert = false;
-        ++n;
-    }
-    return n;
-}
-
 FehlerlistenSicherung::FehlerlistenSicherung(Session& session)
     : m_session(&session)
     , m_event(capturerecovery::Veranstaltung::aus(session.document()))
@@ -314,15 +291,13 @@ FehlerlistenSicherung::FehlerlistenSicherung(Session& session)
         m_path = capturerecovery::path(session.state().ProgrammPfad, m_event.pfad, capturerecovery::kManualErrorList);
 }
 
-Status FehlerlistenSicherung::bewahren(const Fehlerliste& liste, const QList<Fehlereintrag>& unbestaetigt) const
+Status FehlerlistenSicherung::bewahren(const Fehlerliste& liste) const
 {
     if (m_path.isEmpty())
         return {};
     QStringList zeilen;
     for (const Fehlereintrag& e : liste.eintraege())
         zeilen.append(e.line());
-    for (const Fehlereintrag& e : unbestaetigt)
-        zeilen.append(Fehlereintrag { e.startnummer, e.zeit, true, false, {} }.line() + kUnbestaetigt + u';');
     return capturerecovery::write(m_path, m_event, zeilen);
 }
 
@@ -406,21 +381,23 @@ void FehlerlistenSicherung::eintraegeLesen(const QStringList& lines, Uebernahme&
         Fehlereintrag e = Fehlereintrag::parse(zeile);
         if (e.startnummer.isEmpty() && e.zeit.isEmpty())
             continue;
+        // A result sent and not confirmed (an earlier version kept it here too) is the station's
+        // list of results', which had it before it was sent: it sends it again or asks.
         const bool unbestaetigt = eventlines::field(zeile, 4) == kUnbestaetigt;
         if (unbestaetigt)
-            e.korrigiert = true;
+            continue;
         if (e.korrigiert) {
-            // The station's list of results owns a result it holds: it sends it again or asks.
+            // So is a result it holds or has delivered: never offered a second time.
             bool ok = false;
-            const std::optional<ResultOutbox::Eintrag> imAusgang = ausgang.eintrag(e.startnummer.toInt(&ok));
-            if (ok && imAusgang && imAusgang->wert() == ergebnistext(e.zeit, 0, false, aufloesung).chopped(1))
+            const qint32 nr = e.startnummer.toInt(&ok);
+            const QString wert = ergebnistext(e.zeit, 0, false, aufloesung).chopped(1);
+            const std::optional<ResultOutbox::Eintrag> imAusgang = ausgang.eintrag(nr);
+            if (ok && ((imAusgang && imAusgang->wert() == wert) || ausgang.zugestellt(nr, wert)))
                 continue;
             // From an earlier run: saving the list asks before it replaces another result the
             // event holds now (what the event held when it was taken is not known here).
             e.uebernommen = true;
         }
-        if (unbestaetigt)
-            ++u.unbestaetigt;
         u.eintraege.append(e);
     }
 }
@@ -435,10 +412,6 @@ QString FehlerlistenSicherung::meldung(const Uebernahme& u)
                            : QStringLiteral("Aus der letzten Erfassung dieser Veranstaltung wurden %1 Eintr\u00E4ge in "
                                             "die Fehlerliste \u00FCbernommen")
                                  .arg(n));
-    if (u.unbestaetigt > 0)
-        text += QStringLiteral(", darunter %1 gesendete Ergebnisse, deren Speicherung der Server nicht best\u00E4tigt "
-                               "hatte; sie sind zum erneuten Senden markiert")
-                    .arg(u.unbestaetigt);
     QStringList zeilen;
     for (const Fehlereintrag& e : u.eintraege)
         zeilen.append(QStringLiteral("%1  %2").arg(e.startnummer, e.zeit));
@@ -447,18 +420,16 @@ QString FehlerlistenSicherung::meldung(const Uebernahme& u)
     return u.nichtUebernommen.isEmpty() ? text : text + QStringLiteral("\n\r\n\r") + u.nichtUebernommen;
 }
 
-QString FehlerlistenSicherung::unbestaetigtFrage(qsizetype anzahl, bool bewahrt)
+QString FehlerlistenSicherung::unbestaetigtFrage(qsizetype anzahl)
 {
     const bool eines = anzahl == 1;
-    return (eines ? QStringLiteral("Der Server hat 1 gesendetes Ergebnis noch nicht best\u00E4tigt. ")
-                  : QStringLiteral("Der Server hat %1 gesendete Ergebnisse noch nicht best\u00E4tigt. ").arg(anzahl))
-        + (bewahrt ? (eines ? QStringLiteral("Es bleibt gesichert und wird")
-                            : QStringLiteral("Sie bleiben gesichert und werden"))
-                    + QStringLiteral(" beim n\u00E4chsten \u00D6ffnen der Erfassung dieser Veranstaltung zum erneuten "
-                                     "Senden in die Fehlerliste \u00FCbernommen.")
-                   : QStringLiteral("Nach dem Schlie\u00DFen erfahren Sie nicht mehr, ob ")
-                    + (eines ? QStringLiteral("es gespeichert wurde.") : QStringLiteral("sie gespeichert wurden.")))
-        + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?");
+    return (eines ? QStringLiteral("Der Server hat 1 gesendetes Ergebnis noch nicht best\u00E4tigt. Es bleibt")
+                  : QStringLiteral("Der Server hat %1 gesendete Ergebnisse noch nicht best\u00E4tigt. Sie bleiben")
+                        .arg(anzahl))
+        + QStringLiteral(" in der Liste der Ergebnisse, die noch zum Server m\u00FCssen, und ")
+        + (eines ? QStringLiteral("wird") : QStringLiteral("werden"))
+        + QStringLiteral(" von ihr gesendet, bis der Server antwortet; nach dem Schlie\u00DFen erfahren Sie das "
+                         "Ergebnis im Hauptfenster.\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?");
 }
 
 QString FehlerlistenSicherung::fehlerlisteFrage(qsizetype anzahl, bool bewahrt)
@@ -506,11 +477,16 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
             && m_backup.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(document)))
             keep();
     });
-    // What an earlier window of this event left in its error list or sent without a confirmation
-    // comes back into this one's list.
+    // What an earlier window of this event left in its error list comes back into this one's list;
+    // what it sent without a confirmation is the station's list of results', which sends it.
     if (m_mode != Modus::Sprecher) {
         m_backup = FehlerlistenSicherung(session);
-        const FehlerlistenSicherung::Uebernahme alt = m_backup.uebernehmen();
+        FehlerlistenSicherung::Uebernahme alt = m_backup.uebernehmen();
+        // A result the event holds already has arrived: it is not offered again.
+        alt.eintraege.removeIf([this](const Fehlereintrag& e) {
+            const std::optional<Teilnehmer> t = e.korrigiert ? finde(m_eventLines, e.startnummer) : std::nullopt;
+            return t && ResultOutbox::gleicherWert(t->leistung, e.zeit);
+        });
         for (const Fehlereintrag& e : alt.eintraege)
             m_errorList.append(e);
         m_takenOver = alt.status.ok() || alt.status.error == Status::Error::NotFound
@@ -570,8 +546,10 @@ void ManualEntry::readEvent()
         // The copy keeps what it had; lookups go on on it.
         if (m_eventLines.isEmpty() && m_session.document().WettkampfDateiName() == m_eventPath)
             m_eventLines = m_session.document().Wettkampfdatei();
+        // Told once while the same reason stands; the next number looked up tries again.
+        if (status.message != m_readError)
+            tell(status.message);
         m_readError = status.message;
-        tell(status.message);
         return;
     }
     m_readError.clear();
@@ -595,16 +573,35 @@ void ManualEntry::reloadIfResults()
     m_session.state().ErgebnisseVorhanden = false;
 }
 
+bool ManualEntry::readEventNow()
+{
+    m_session.state().ErgebnisseVorhanden = false;
+    readEvent();
+    return m_readError.isEmpty();
+}
+
 std::optional<Teilnehmer> ManualEntry::find(const QString& startnummer)
 {
     reloadIfResults();
+    if (std::optional<Teilnehmer> t = finde(m_eventLines, startnummer))
+        return t;
+    // A late entry registered at another station since the copy was read is found in the event
+    // as it is now: the copy is read again before a number counts as not found.
+    readEvent();
     return finde(m_eventLines, startnummer);
 }
 
-void ManualEntry::fileNotFound(const QString& startnummer, const QString& time)
+bool ManualEntry::fileNotFound(const QString& startnummer, const QString& time)
 {
-    m_errorList.append({ startnummer, time, false });
+    // A time for a number filed without one (the time typed or stopped after it) goes with it.
+    const bool nachgetragen = !time.isEmpty() && m_errorList.zeitNachtragen(startnummer, time);
+    // The same number looked up again before its time came is filed once.
+    const Fehlereintrag ohneZeit { startnummer, QString(), false };
+    const bool schonDa = time.isEmpty() && !m_errorList.isEmpty() && m_errorList.eintraege().last() == ohneZeit;
+    if (!nachgetragen && !schonDa)
+        m_errorList.append({ startnummer, time, false });
     keep();
+    return nachgetragen;
 }
 
 void ManualEntry::replaceErrorList(const Fehlerliste& list)
@@ -618,11 +615,7 @@ void ManualEntry::keep()
     emit errorListChanged();
     if (m_mode == Modus::Sprecher)
         return;
-    QList<Fehlereintrag> unbestaetigt;
-    for (const SentResult& r : std::as_const(m_unconfirmed))
-        if (!r.ergebnis.isEmpty())
-            unbestaetigt.append({ r.startnummer, r.ergebnis, true });
-    const Status s = m_backup.bewahren(m_errorList, unbestaetigt);
+    const Status s = m_backup.bewahren(m_errorList);
     // Told once for each failure; the entries stay with the entry meanwhile.
     if (!s.ok() && s.message != m_keepError)
         tell(QStringLiteral("Die Fehlerliste konnte nicht im Programmordner gesichert werden:\n\r") + s.message
@@ -674,79 +667,97 @@ void ManualEntry::noteTaken(const QString& startnummer, const QString& ergebnis)
     emit timeTaken(startnummer, ergebnis);
 }
 
-bool ManualEntry::send(const QString& startnummer, const std::optional<QString>& text)
+void ManualEntry::send(const QString& startnummer, const std::optional<QString>& text)
 {
     const qint32 nr = startnummer.toInt();
     const qint32 id = m_session.client().ClientID();
     const NetzAnfrage a = text ? ergebnisAnfrage(id, nr, *text) : annullierungsAnfrage(id, nr);
     const SentResult sent { startnummer, text ? text->chopped(text->endsWith(u';') ? 1 : 0) : QString() };
-    const bool gesendet = m_transfer->sendSingle(
+    // The station's list of results takes it first, connection or not: it is the one owner of the
+    // value until the server has it, sends it again without a reply and keeps it over the
+    // program's end. Nothing of it stays in the error list.
+    m_transfer->sendSingle(
         a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); });
     m_session.state().ErgebnisseVorhanden = false;
-    // Nothing older than this value is sent for the runner afterwards, also not from the error
-    // list (both ways below keep the list).
+    // Nothing older than this value is sent for the runner afterwards, also not a time an earlier
+    // run left in the error list to be sent.
     m_errorList.ersetzteEntfernen(startnummer);
     noteTaken(startnummer, sent.ergebnis);
-    if (!gesendet) {
-        // A time stopped or typed: it stands in the error list with its number, ready to be sent
-        // again, and is kept there for the next window; an annulment is named in the notices.
-        fileNotStored(sent, QStringLiteral("konnte nicht gesendet werden: keine Verbindung zum Server."), false);
-        return false;
-    }
     m_unconfirmed.append(sent);
     keep();
     if (sent.ergebnis.isEmpty())
         m_sentResults.remove(startnummer);
     else
         m_sentResults.insert(startnummer, sent.ergebnis);
-    return true;
 }
 
-void ManualEntry::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text)
+bool ManualEntry::settled(const SentResult& sent)
 {
-    if (outcome == ResultTransfer::Outcome::LateConfirmed || outcome == ResultTransfer::Outcome::LateRefused
-        || outcome == ResultTransfer::Outcome::NotSentAnyMore || outcome == ResultTransfer::Outcome::Superseded) {
-        settleLate(sent, outcome, text);
-        return;
-    }
     for (qsizetype i = 0; i < m_unconfirmed.size(); ++i) {
         const SentResult& u = m_unconfirmed.at(i);
         if (u.startnummer == sent.startnummer && u.ergebnis == sent.ergebnis) {
             m_unconfirmed.removeAt(i);
-            break;
+            return true;
         }
     }
+    return false;
+}
+
+namespace {
+    QString wasGesendet(const ManualEntry::SentResult& sent)
+    {
+        return sent.ergebnis.isEmpty()
+            ? QStringLiteral("Die Annullierung der Leistung der Startnummer %1").arg(sent.startnummer)
+            : QStringLiteral("Das Ergebnis %1 der Startnummer %2").arg(sent.ergebnis, sent.startnummer);
+    }
+} // namespace
+
+void ManualEntry::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text)
+{
     switch (outcome) {
     case ResultTransfer::Outcome::Confirmed:
-        confirm(sent);
+        settled(sent);
+        emit confirmed(sent);
         return;
     case ResultTransfer::Outcome::Refused:
-        fileNotStored(sent,
+        settled(sent);
+        fileRefused(sent,
             text.isEmpty() ? QStringLiteral("wurde vom Server nicht gespeichert.")
-                           : QStringLiteral("wurde vom Server nicht gespeichert:\n") + text,
-            true);
+                           : QStringLiteral("wurde vom Server nicht gespeichert:\n") + text);
         return;
     case ResultTransfer::Outcome::Unanswered:
-        fileNotStored(sent,
+        waitsForServer(sent,
             m_session.client().isConnected()
                 ? QStringLiteral("wurde vom Server nicht innerhalb von %1 Sekunden best\u00E4tigt.")
                       .arg((m_transfer->timeoutMs() + 999) / 1000)
-                : QStringLiteral("wurde vom Server nicht best\u00E4tigt: die Verbindung zum Server ist unterbrochen."),
-            false);
+                : QStringLiteral("wurde vom Server nicht best\u00E4tigt: die Verbindung zum Server ist unterbrochen."));
         return;
     case ResultTransfer::Outcome::NotSent:
-        fileNotStored(sent, QStringLiteral("wurde nicht gesendet: ") + text, false);
+        waitsForServer(sent, QStringLiteral("wurde nicht gesendet: ") + text);
         return;
     case ResultTransfer::Outcome::LateConfirmed:
     case ResultTransfer::Outcome::LateRefused:
     case ResultTransfer::Outcome::NotSentAnyMore:
     case ResultTransfer::Outcome::Superseded:
+        settleLate(sent, outcome, text);
         return;
     }
 }
 
+void ManualEntry::waitsForServer(const SentResult& sent, const QString& why)
+{
+    // It stays the list of results' to send: the window names it and stays as it is (the number
+    // selected for the next runner), it waits in no other list, and its outcome comes late.
+    const bool abgeloest = m_transfer->listRetired();
+    tell(wasGesendet(sent) + u' ' + why
+        + (abgeloest ? QString()
+                     : QStringLiteral("\n\rEs bleibt gesichert in der Liste der Ergebnisse, die noch zum Server "
+                                      "m\u00FCssen, und wird von ihr gesendet, bis der Server es best\u00E4tigt.")));
+}
+
 void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& reason)
 {
+    settled(sent);
     const bool stored = outcome == ResultTransfer::Outcome::LateConfirmed;
     // Without a reply nothing came late: the station's list does not send the value again.
     const bool answered
@@ -766,18 +777,11 @@ void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome out
             false);
         return;
     }
-    // The time waits in the error list since its waiting time passed. Stored after all, it goes:
-    // sent again from there, it would replace a time stored for the runner since.
-    const QString text = sent.ergebnis + u';';
     if (outcome == ResultTransfer::Outcome::Superseded) {
-        // A newer time of the runner, taken here, goes in its place: this one is no longer his, and
-        // the error list never offers it to be sent over the newer one.
-        const qsizetype weg = m_errorList.vomServerGespeichert(sent.startnummer, text, storedResolution());
-        emit settledLate(sent.startnummer, text, true);
-        keep();
+        // A newer value of the runner goes in its place (taken here, or the server's kept on the
+        // user's word): this one is no longer his.
         tell(QStringLiteral("Das Ergebnis %1 der Startnummer %2 wird nicht mehr gesendet:\n%3")
-                    .arg(sent.ergebnis, sent.startnummer, reason)
-                + (weg > 0 ? QStringLiteral(" Es wurde aus der Fehlerliste genommen.") : QString()),
+                 .arg(sent.ergebnis, sent.startnummer, reason),
             false);
         return;
     }
@@ -785,20 +789,20 @@ void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome out
         // The server holds it: a time stopped for the runner later asks before it replaces it.
         if (!m_sentResults.contains(sent.startnummer))
             m_sentResults.insert(sent.startnummer, sent.ergebnis);
-        const qsizetype weg = m_errorList.vomServerGespeichert(sent.startnummer, text, storedResolution());
-        emit settledLate(sent.startnummer, text, true);
-        keep();
-        tell(spaet + QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 gespeichert.").arg(sent.startnummer)
-                + (weg > 0 ? QStringLiteral(" Die Zeit %1 wurde aus der Fehlerliste genommen.").arg(sent.ergebnis)
-                           : QString()),
+        emit settledLate(sent.startnummer, sent.ergebnis + u';', true);
+        tell(spaet
+                + QStringLiteral("Der Server hat das Ergebnis %1 der Startnummer %2 gespeichert.")
+                      .arg(sent.ergebnis, sent.startnummer),
             false);
         return;
     }
-    m_errorList.vomServerAbgelehnt(sent.startnummer, text, storedResolution());
-    emit settledLate(sent.startnummer, text, false);
+    // Refused after all, or not sent any more: the time needs the user now, and waits for him in
+    // the error list, to be given to the right participant.
     if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
         m_sentResults.remove(sent.startnummer);
+    m_errorList.append({ sent.startnummer, sent.ergebnis, false });
     keep();
+    emit settledLate(sent.startnummer, sent.ergebnis + u';', false);
     tell(spaet
         + (answered ? QStringLiteral("Das Ergebnis %1 der Startnummer %2 wurde vom Server nicht gespeichert:\n%3")
                     : QStringLiteral("Das Ergebnis %1 der Startnummer %2 wird nicht mehr gesendet:\n%3"))
@@ -808,16 +812,16 @@ void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome out
 
 void ManualEntry::settleList()
 {
-    // The error list's window sent these and takes over the list when it closes with OK; should it
-    // be closed otherwise meanwhile, the list still lets go what the server stored.
+    // The error list's window handed the list over when it sent it; whatever way it closes, a
+    // result the server refused comes back as an error, to be given to the right participant,
+    // and one without a reply stays the list of results' to send.
     for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
         const QString nr = QString::number(r.startnummer);
+        const QString zeit = r.ergebnistext.chopped(r.ergebnistext.endsWith(u';') ? 1 : 0);
         // The newest time of the runner: a question about an earlier one no longer stands.
-        noteTaken(nr, r.ergebnistext.chopped(r.ergebnistext.endsWith(u';') ? 1 : 0));
-        if (r.outcome == ResultTransfer::Outcome::Confirmed)
-            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
-        else if (r.outcome == ResultTransfer::Outcome::Refused)
-            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
+        noteTaken(nr, zeit);
+        if (r.outcome == ResultTransfer::Outcome::Refused)
+            m_errorList.append({ nr, zeit, false });
     }
     keep();
 }
@@ -825,15 +829,13 @@ void ManualEntry::settleList()
 void ManualEntry::settleLateList(const QList<ResultTransfer::ListResult>& results)
 {
     // Results sent from the error list that the server confirmed or refused after their waiting
-    // time: the list follows, so that it never sends again what the server stored.
+    // time: a refused one needs the user again.
     QList<ReplyOutcome> spaete;
     for (const ResultTransfer::ListResult& r : results) {
         const QString nr = QString::number(r.startnummer);
         const bool stored = r.outcome == ResultTransfer::Outcome::LateConfirmed;
-        if (stored)
-            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
-        else
-            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
+        if (!stored)
+            m_errorList.append({ nr, r.ergebnistext.chopped(r.ergebnistext.endsWith(u';') ? 1 : 0), false });
         emit settledLate(nr, r.ergebnistext, stored);
         spaete.append(r.reply);
     }
@@ -843,36 +845,24 @@ void ManualEntry::settleLateList(const QList<ResultTransfer::ListResult>& result
         false);
 }
 
-void ManualEntry::confirm(const SentResult& sent)
-{
-    // The server holds this result now: an entry filed for it after an earlier try is done.
-    if (!sent.ergebnis.isEmpty()) {
-        m_errorList.loescheGespeicherte(sent.startnummer, sent.ergebnis);
-        keep();
-    }
-    emit confirmed(sent);
-}
-
-void ManualEntry::fileNotStored(const SentResult& sent, const QString& why, bool refused)
+void ManualEntry::fileRefused(const SentResult& sent, const QString& why)
 {
     if (sent.ergebnis.isEmpty()) {
         // An annulment carries no time to keep; the participant's result is as the server has it.
-        tell(QStringLiteral("Die Annullierung der Leistung der Startnummer %1 ").arg(sent.startnummer) + why
+        tell(wasGesendet(sent) + u' ' + why
             + QStringLiteral("\n\rBitte pr\u00FCfen Sie die Leistung und annullieren Sie sie gegebenenfalls erneut."));
         emit notStored(sent);
         return;
     }
     if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
         m_sentResults.remove(sent.startnummer);
-    // A result that did not reach the server is ready to be sent again from the error list (status
-    // "OK"); a refused one waits there to be given to the right participant.
-    m_errorList.append({ sent.startnummer, sent.ergebnis, !refused });
+    // It needs the user: it waits in the error list to be given to the right participant.
+    m_errorList.append({ sent.startnummer, sent.ergebnis, false });
     keep();
     emit notStored(sent);
-    tell(QStringLiteral("Das Ergebnis %1 der Startnummer %2 ").arg(sent.ergebnis, sent.startnummer) + why
-        + QStringLiteral(
-            "\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste bearbeiten\" k\u00F6nnen "
-            "Sie es erneut senden."));
+    tell(wasGesendet(sent) + u' ' + why
+        + QStringLiteral("\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste bearbeiten\" "
+                         "k\u00F6nnen Sie es dem richtigen Teilnehmer zuordnen."));
 }
 
 } // namespace velocan

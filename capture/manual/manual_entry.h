@@ -66,6 +66,9 @@ namespace manualentry {
     // time in the stored form of LaufzeitFormatieren, and the closing ";".
     QString ergebnistext(const QString& text, int erfassungsmaske, bool nurGanzeSekunden,
         Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel);
+    // Why a run time typed cannot be kept as typed: it has more digits than the event stores
+    // (hundredths in an event of tenths) and would be cut. Empty when it can, and for a distance.
+    QString stellenFehler(const QString& text, int erfassungsmaske, Zeitaufloesung aufloesung);
 
     // "Ergebnisse" with the result text (ending in ";") for a start number.
     NetzAnfrage ergebnisAnfrage(qint32 clientId, qint32 startnummer, const QString& ergebnistext);
@@ -115,33 +118,22 @@ namespace manualentry {
         bool hatUnkorrigierte() const;
         // The corrected entries, in list order: what saving sends.
         QList<Fehlereintrag> korrigierte() const;
-        // Removes the corrected entries that hold exactly this result: the server has stored it.
-        void loescheGespeicherte(const QString& startnummer, const QString& zeit);
-        // A newer value of the runner goes to the server: the values that wait here to be sent
-        // again for him are older and go (the entries still to be given to a runner stay).
+        // A newer value of the runner goes to the server: a time an earlier run left here to be
+        // sent for him is older and goes (the entries still to be given to a runner stay).
         qsizetype ersetzteEntfernen(const QString& startnummer);
-        // Removes the entries that were confirmed by the server (row indices of `korrigierte()`
-        // matched by identity) and every uncorrected entry.
-        void entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt);
-        // A result sent from this list (or filed here when the server did not confirm it in time)
-        // that the server has now confirmed or refused, also after its waiting time:
-        // `ergebnistext` as sent, with its closing ";". Confirmed (or replaced at this station by a
-        // newer result of the runner, so that it is no longer his to send), the corrected entries
-        // that hold it go, so that it is never sent again over a result stored since; refused, they
-        // wait as errors, to be given to the right participant. The number of entries concerned.
-        qsizetype vomServerGespeichert(
-            const QString& startnummer, const QString& ergebnistext, Zeitaufloesung aufloesung);
-        qsizetype vomServerAbgelehnt(
-            const QString& startnummer, const QString& ergebnistext, Zeitaufloesung aufloesung);
+        // The time typed or stopped after a number not found: it goes to the newest entry of the
+        // number that has none. False when there is none.
+        bool zeitNachtragen(const QString& startnummer, const QString& zeit);
 
-        // A corrected entry taken over from an earlier run whose runner the event now holds with
-        // another result than the entry and than when the time was taken: the rows, in list
-        // order, with the result the event holds (for the question before it is sent).
+        // A corrected entry whose runner the event (as the server holds it now) holds with another
+        // result than the entry and than the one it was taken over (none known for a time given
+        // to a runner here): the rows, in list order, with the result the event holds, for the
+        // question before it is sent.
         struct Strittig {
             qsizetype row = -1;
             QString inVeranstaltung;
         };
-        QList<Strittig> strittigeUebernahmen(const QStringList& wettkampfdatei) const;
+        QList<Strittig> strittige(const QStringList& wettkampfdatei) const;
         // The user keeps the event's result: the taken-over time waits as an error, to be given
         // to the right runner.
         void zurueckstellen(qsizetype row);
@@ -150,10 +142,10 @@ namespace manualentry {
         QList<Fehlereintrag> m_eintraege;
     };
 
-    // The error list and the results sent and not yet confirmed by the server, kept in the
-    // program folder (capturerecovery) while a capture window of the event is open and rewritten
-    // whenever they change: they survive a kill, a shutdown or a window closed with entries, and
-    // the next capture window of the same event takes them over.
+    // The error list, kept in the program folder (capturerecovery) while a capture window of the
+    // event is open and rewritten whenever it changes: it survives a kill, a shutdown or a window
+    // closed with entries, and the next capture window of the same event takes it over. Results
+    // sent and not confirmed are the station's list of results', not kept here.
     class FehlerlistenSicherung {
     public:
         FehlerlistenSicherung() = default;
@@ -161,24 +153,22 @@ namespace manualentry {
         explicit FehlerlistenSicherung(Session& session);
         const QString& path() const { return m_path; }
 
-        // Keeps the list's entries and the results that wait for the server's confirmation;
-        // nothing to keep removes the file.
-        Status bewahren(const Fehlerliste& liste, const QList<Fehlereintrag>& unbestaetigt) const;
+        // Keeps the list's entries; nothing to keep removes the file.
+        Status bewahren(const Fehlerliste& liste) const;
         // The event's name or date was corrected (the same event, the same path): the next
         // bewahren names it as it is now. False when nothing changed.
         bool veranstaltungGeaendert(const capturerecovery::Veranstaltung& event);
 
-        // What an earlier window of this event kept: its entries, and the results it had sent
-        // without a confirmation as corrected entries, ready to be sent again: those the
-        // station's list of results holds are its (it sends them again or asks), the others are
-        // marked taken over, so that saving the list asks before one replaces a result the event
-        // holds now. Files of this event at other names are taken too (gone once the window keeps
-        // their entries: `genommen`). A file of the event under its former name or date, from a
-        // former place or of the copy's original is offered (`fragen`), as the list of results
-        // does; another event's is named, never taken unasked.
+        // What an earlier window of this event kept: its entries. Results it had sent without a
+        // confirmation (an earlier version kept them here too) are the station's list of results',
+        // and so are corrected entries it holds or has delivered: none is taken. Other corrected
+        // entries are marked taken over, so that saving the list asks before one replaces a result
+        // the event holds now. Files of this event at other names are taken too (gone once the
+        // window keeps their entries: `genommen`). A file of the event under its former name or
+        // date, from a former place or of the copy's original is offered (`fragen`), as the list of
+        // results does; another event's is named, never taken unasked.
         struct Uebernahme {
             QList<Fehlereintrag> eintraege;
-            qsizetype unbestaetigt = 0; // of them, results the server had not confirmed
             Status status; // the file could not be read (NotFound: there was nothing)
             QString nichtUebernommen; // the German notice about files not taken
             QList<capturerecovery::Angebot::Frage> fragen; // "Ja": angebotLesen, then genommen
@@ -189,9 +179,9 @@ namespace manualentry {
         Uebernahme angebotLesen(const capturerecovery::Fund& fund) const;
         // The German notice about what was taken over; empty when nothing was.
         static QString meldung(const Uebernahme& uebernahme);
-        // The questions before the window closes with `anzahl` results unconfirmed or entries in
-        // the error list; `bewahrt`: they are kept for the next window.
-        static QString unbestaetigtFrage(qsizetype anzahl, bool bewahrt);
+        // The questions before the window closes with `anzahl` results unconfirmed (they stay the
+        // list of results') or entries in the error list (`bewahrt`: kept for the next window).
+        static QString unbestaetigtFrage(qsizetype anzahl);
         static QString fehlerlisteFrage(qsizetype anzahl, bool bewahrt);
 
     private:
@@ -208,9 +198,10 @@ namespace manualentry {
 class Session;
 
 // What manual entry and the stopwatch take in, without a window: the copy of the event the start
-// numbers are looked up in, the error list (numbers not found, times the server did not store, kept
-// in the program folder for the next window), the results sent and not confirmed yet, the last
-// result sent per start number, and the stopwatch with its station. The window shows it and
+// numbers are looked up in, the error list (numbers not found with their times, times the server
+// refused, kept in the program folder for the next window), the results sent and not confirmed yet
+// (the station's list of results owns and sends them), the last result sent per start number, and
+// the stopwatch with its station. The window shows it and
 // forwards the keys. What the entry has to say on its own (a reply late or missing, a time not
 // stored, a file that cannot be read or written) it tells through `told`, never in a box: the
 // timekeeper's keys stay with the number field.
@@ -237,14 +228,19 @@ public:
     // entry was made for, also should another be opened meanwhile.
     const QStringList& eventLines() const { return m_eventLines; }
     void reloadIfResults();
+    // Reads its event's file again now: what the server holds (on a workstation the server's file).
+    // False when it cannot be read; the copy keeps what it had, and the reason is told.
+    bool readEventNow();
     // The participant with this start number in the event copy (read again first when results
-    // came in); nothing when there is none.
+    // came in, and before a number counts as not found: a late entry registered meanwhile is
+    // found); nothing when there is none.
     std::optional<manualentry::Teilnehmer> find(const QString& startnummer);
 
     // The numbers not found and the times kept out, in the order filed.
     const manualentry::Fehlerliste& errorList() const { return m_errorList; }
-    // A number not found (with the reading taken for it; empty in mode 1 and 3).
-    void fileNotFound(const QString& startnummer, const QString& time);
+    // A number not found, with the time taken for it (empty: none yet). A time for a number filed
+    // without one (typed or stopped after it) goes with it: true then.
+    bool fileNotFound(const QString& startnummer, const QString& time);
     // The list the error-list editor handed back.
     void replaceErrorList(const manualentry::Fehlerliste& list);
     // What an earlier window of this event left in its error list, taken over when the entry was
@@ -264,10 +260,12 @@ public:
     // Whether the error list and the unconfirmed results are kept in the program folder.
     bool keptForRestart() const { return m_keepError.isEmpty(); }
 
-    // Sends the result (the text ends in ";") or the annulment (none) for a start number; false
-    // when there is no connection. A time stopped or typed then is filed in the error list with its
-    // number (kept in the program folder) and told; an annulment is told.
-    bool send(const QString& startnummer, const std::optional<QString>& ergebnistext);
+    // Sends the result (the text ends in ";") or the annulment (none) for a start number through
+    // the station's list of results, which keeps it until the server has it, also without a
+    // connection and over the program's end. One that waits for a server is told, never filed in
+    // the error list; one the server refuses is filed there with its number.
+    void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
+    // The results sent from here that wait for the server, oldest first.
     const QList<SentResult>& unconfirmed() const { return m_unconfirmed; }
     // The time this station knows for the participant: the last one it sent, else the one the
     // event copy holds; empty when there is none. A time stopped for him asks before replacing it.
@@ -307,11 +305,11 @@ signals:
     // A notice for the window; `warning`: with the warning beep.
     void told(const QString& text, bool warning);
     void errorListChanged();
-    // The server confirmed the result, or it did not store it (it is in the error list then).
+    // The server confirmed the result, or refused it (a time waits in the error list then).
     void confirmed(const velocan::ManualEntry::SentResult& sent);
     void notStored(const velocan::ManualEntry::SentResult& sent);
-    // A result sent earlier was confirmed or refused after its waiting time (the error list follows);
-    // one a newer result of the runner replaced at this station leaves the list as a confirmed one.
+    // A result sent earlier was confirmed or refused after its waiting time; a refused one stands
+    // in the error list again (`ergebnistext` with its closing ";").
     void settledLate(const QString& startnummer, const QString& ergebnistext, bool stored);
     // A time of the runner was taken: sent (`ergebnis` empty for an annulment) or stopped and
     // kept out while the window asks. A question about an earlier time of his no longer stands.
@@ -323,9 +321,13 @@ private:
     void settleLate(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& reason);
     void settleList();
     void settleLateList(const QList<ResultTransfer::ListResult>& results);
-    void confirm(const SentResult& sent);
-    void fileNotStored(const SentResult& sent, const QString& why, bool refused);
-    // Writes the error list and the unconfirmed results to the program folder.
+    // Takes the result out of those waiting; false when it was not among them.
+    bool settled(const SentResult& sent);
+    // No reply yet, or no connection: the list of results keeps it; told in the window.
+    void waitsForServer(const SentResult& sent, const QString& why);
+    // Refused: a time waits in the error list, to be given to the right participant.
+    void fileRefused(const SentResult& sent, const QString& why);
+    // Writes the error list to the program folder.
     void keep();
     void tell(const QString& text, bool warning = true) { emit told(text, warning); }
     // Counts a time of the runner as taken (see timeTaken).

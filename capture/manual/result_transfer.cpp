@@ -26,11 +26,13 @@ ResultTransfer::ResultTransfer(Session& session, int timeoutMs, QObject* parent)
 {
 }
 
-bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
+bool ResultTransfer::listRetired() const { return m_outbox->abgeloest(); }
+
+void ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
 {
-    if (!m_client.isConnected())
-        return false;
-    // The outcome comes after the reply's socket read has returned: the receiver may show a box.
+    // Through the list of results also without a connection: it keeps the value and sends it
+    // once a server is there. The outcome comes after the reply's socket read has returned: the
+    // receiver may show a box.
     m_outbox->senden(anfrage, m_timeoutMs, this, [this, done = std::move(done)](const ReplyOutcome& outcome) {
         switch (outcome.kind) {
         case ReplyOutcome::Kind::Stored:
@@ -63,7 +65,6 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
             break;
         }
     });
-    return true;
 }
 
 bool ResultTransfer::sendList(const QList<QPair<qint32, QString>>& ergebnisse)

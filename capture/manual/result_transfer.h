@@ -50,11 +50,14 @@ public:
         Superseded,
     };
     using SingleDone = std::function<void(Outcome outcome, const QString& text)>;
-    // Sends one result request; `done` follows once, from the event loop (never inside the read
-    // of the reply, so that it may ask the user), and once more with a late outcome when a reply
-    // comes after the waiting time. False when there is no connection: nothing was sent and
-    // `done` is not called.
-    [[nodiscard]] bool sendSingle(const NetzAnfrage& anfrage, SingleDone done);
+    // Sends one result request through the list of results, which keeps it first (also without a
+    // connection: NotSent, and it goes once a server is there); `done` follows once, from the event
+    // loop (never inside the read of the reply, so that it may ask the user), and once more with a
+    // late outcome when the value reaches the server or leaves the list later.
+    void sendSingle(const NetzAnfrage& anfrage, SingleDone done);
+    // The list it sends through has been retired (its event is no longer the open one): it keeps
+    // what it is given for the event's next opening.
+    bool listRetired() const;
 
     // One result of a list and what became of it.
     struct ListResult {

@@ -263,8 +263,14 @@ NoticeColumn::NoticeColumn(QWidget* window)
         list->setMaximumHeight(kShownHeight + 2 * list->frameWidth() + margins.top() + margins.bottom());
         addWidget(list, 1);
     }
-    // Keeps the column's width while the lists are hidden, and takes the height they leave.
-    addSpacerItem(new QSpacerItem(kWidth, 0, QSizePolicy::Fixed, QSizePolicy::Expanding));
+    // Keeps the column's width while the lists are hidden, and takes the height they leave. A
+    // widget, not a spacer: a column of spacers alone counts as empty and loses the spacing beside
+    // it, so that the fields beside it would narrow when the first notice came.
+    auto* room = new QWidget(window);
+    room->setObjectName(QStringLiteral("MeldungenPlatz"));
+    room->setFixedWidth(kWidth);
+    room->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    addWidget(room);
 }
 
 } // namespace velocan

@@ -269,5 +269,23 @@ namespace {
             << qPrintable(stored.join(u'\n'));
     }
 
+    // "manuelle Ergebniseingabe" chosen with the keys in the main window, on a display without a
+    // window manager: the window that opens has the keys at once, in its number field; the
+    // timekeeper types 12, Enter, his time and Enter without touching the mouse.
+    TEST_F(ZezavevCaptureEvent, TheManualEntryOpenedFromTheChooserHasTheKeysAtOnce)
+    {
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(windows->openCapture({ QStringLiteral("alt+m") }));
+        ASSERT_FALSE(windows->wait(QStringLiteral("Ergebnis manuell erfassen")).isEmpty())
+            << qPrintable(program->log());
+        pause(500);
+        x.xdotool({ QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1"),
+            QStringLiteral("2"), QStringLiteral("Return"), QStringLiteral("0"), QStringLiteral("4"),
+            QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+            QStringLiteral("Return") });
+        EXPECT_TRUE(waitUntil([&] { return resultIn(event, 12) == u"00:41:12,3"; }, 20000))
+            << qPrintable(resultIn(event, 12));
+    }
+
 } // namespace
 } // namespace velocan::test

@@ -1,6 +1,6 @@
 // What the built main program took in survives its end: a detection logged and never processed
 // (SIGKILL), detections waiting for a full data folder (SIGTERM), a finish its server never
-// confirmed (SIGKILL), the manual capture's error list (SIGKILL); and closing the event asks the
+// confirmed (SIGKILL), a time the manual capture could not send (SIGKILL); and closing the event asks the
 // open capture windows first, once, and "Nein" keeps everything. The program runs on an X server
 // of the test's own and is driven with xdotool; the outside timing program is a simulator in the
 // test process, reached through the program messages in a folder of the test's own.
@@ -595,10 +595,11 @@ namespace {
     }
 
     // The manual capture took 123's time while its server could not be reached, and the program
-    // was killed with the time in its error list. Meanwhile another station stored 0:06:03,4 for
-    // him. "Fehlerliste bearbeiten", "Speichern" asks before the taken-over time replaces it, and
-    // Escape keeps the event's result. What the window says on its own stands in the window.
-    TEST_F(ZezavevCaptureRecovery, ATimeTakenOverFromAKilledManualCaptureAsksBeforeItReplacesALaterOne)
+    // was killed: the time waits in the station's list of results, kept in the program folder, and
+    // the error list holds no second copy of it. Meanwhile another station stored 0:06:03,4 for
+    // him. The next start asks before the kept time replaces it, naming both, and Escape keeps the
+    // event's result; the manual capture then offers nothing to send over it.
+    TEST_F(ZezavevCaptureRecovery, ATimeKeptFromAKilledManualCaptureAsksBeforeItReplacesALaterOne)
     {
         const QString title = QStringLiteral("Zieleinlauferfassung");
         {
@@ -612,36 +613,30 @@ namespace {
             waitUntil([] { return false; }, 2000);
             type(capture, QStringLiteral("123"));
             keys(capture, { QStringLiteral("Return") });
-            // No connection: the time waits in the error list, kept in the program folder.
-            for (int i = 0; i < 40 && programFiles(QStringLiteral("~Fehlerliste_*")).isEmpty(); ++i)
+            // No connection: the time waits in the list of results, kept in the program folder.
+            for (int i = 0; i < 40 && programFiles(QStringLiteral("~Ergebnisausgang_*")).isEmpty(); ++i)
                 waitUntil([] { return false; }, 250);
-            ASSERT_EQ(programFiles(QStringLiteral("~Fehlerliste_*")).size(), 1);
+            ASSERT_EQ(programFiles(QStringLiteral("~Ergebnisausgang_*")).size(), 1);
+            EXPECT_TRUE(programFiles(QStringLiteral("~Fehlerliste_*")).isEmpty()) << "no second copy";
             EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehler")).isEmpty()) << "no box takes the keys";
             end(*program, SIGKILL);
         }
         storedElsewhere(123, QStringLiteral("00:06:03,4"));
 
+        atOpening = { { QStringLiteral("Bestätigen"), QStringLiteral("Escape") } };
         auto program = start();
+        EXPECT_EQ(atOpening.first().seen > 0, true) << "the kept time and the event's result are named";
+        waitUntil([] { return false; }, 3000);
+        EXPECT_EQ(resultInEventFile(123), QStringLiteral("00:06:03,4"));
         openCapture(*program, { QStringLiteral("alt+e") });
         const QString capture = window(*program, title);
         ASSERT_FALSE(capture.isEmpty()) << qPrintable(program->log());
         waitUntil([] { return false; }, 1500);
-        EXPECT_TRUE(windowsNow(*program, QStringLiteral("Information")).isEmpty()) << "named in the window";
-        // A key that comes while the window is still being laid out on a loaded machine is lost.
-        QString liste;
-        for (int i = 0; i < 10 && liste.isEmpty(); ++i) {
-            keys(capture, { QStringLiteral("alt+f") });
-            for (int j = 0; j < 12 && liste.isEmpty(); ++j) {
-                waitUntil([] { return false; }, 250);
-                liste = windowsNow(*program, QStringLiteral("Fehlerliste bearbeiten")).value(0);
-            }
-        }
-        ASSERT_FALSE(liste.isEmpty());
-        keys(liste, { QStringLiteral("alt+s") });
-        const QString frage = window(*program, QStringLiteral("Warnung"));
-        ASSERT_FALSE(frage.isEmpty()) << "the taken-over time and the event's are named in a question";
-        keys(frage, { QStringLiteral("Escape") });
-        waitUntil([] { return false; }, 3000);
+        EXPECT_TRUE(windowsNow(*program, QStringLiteral("Information")).isEmpty());
+        // "Fehlerliste bearbeiten" is off: nothing waits there.
+        keys(capture, { QStringLiteral("alt+f") });
+        waitUntil([] { return false; }, 1500);
+        EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehlerliste bearbeiten")).isEmpty());
         EXPECT_EQ(resultInEventFile(123), QStringLiteral("00:06:03,4"));
         end(*program, SIGTERM);
     }

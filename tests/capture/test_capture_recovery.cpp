@@ -566,7 +566,7 @@ TEST_F(CaptureRecoveryTest, AnErrorListKeptUnderTheEventsFormerNameIsOffered)
     const QString event = eventAt("Daten");
     QStringList entries;
     for (int nr = 6; nr <= 20; ++nr)
-        entries << QStringLiteral("%1;0:%2:00,0;OK;unbestätigt;").arg(nr).arg(30 + nr);
+        entries << QStringLiteral("%1;0:%2:00,0;Fehler;").arg(600 + nr).arg(30 + nr); // numbers not found
     const QString kept = capturerecovery::path(programFolder, event, capturerecovery::kManualErrorList);
     ASSERT_TRUE(capturerecovery::write(
         kept, { QDir::cleanPath(event), QStringLiteral("Silvesterlauf (alt)"), QStringLiteral("30.12.2024") }, entries)
@@ -580,11 +580,12 @@ TEST_F(CaptureRecoveryTest, AnErrorListKeptUnderTheEventsFormerNameIsOffered)
     const QString frage = u.fragen.first().text;
     EXPECT_TRUE(frage.contains("„Silvesterlauf (alt)“ vom 30.12.2024")) << qPrintable(frage);
     EXPECT_TRUE(frage.contains("an demselben Ort")) << qPrintable(frage);
-    EXPECT_TRUE(frage.contains("15 Einträge:\n\rStartnummer 6: 0:36:00,0")) << qPrintable(frage);
+    EXPECT_TRUE(frage.contains("15 Einträge:\n\rStartnummer 606: 0:36:00,0")) << qPrintable(frage);
     EXPECT_TRUE(frage.contains("… und 5 weitere")) << qPrintable(frage);
     const manualentry::FehlerlistenSicherung::Uebernahme genommen = sicherung.angebotLesen(u.fragen.first().fund);
-    EXPECT_EQ(genommen.eintraege.size(), 15);
-    EXPECT_EQ(genommen.unbestaetigt, 15);
+    ASSERT_EQ(genommen.eintraege.size(), 15);
+    EXPECT_EQ(genommen.eintraege.last().startnummer, QStringLiteral("620"));
+    EXPECT_EQ(genommen.eintraege.last().zeit, QStringLiteral("0:50:00,0"));
 }
 
 // Answering "Ja" to a file set aside takes its values in, which the list would tell on its own

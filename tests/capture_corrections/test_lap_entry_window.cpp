@@ -343,4 +343,78 @@ TEST_F(LapEntryWindowTest, ALapFileThatCannotBeReadIsToldInTheWindow)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// A number no runner carries, left with Enter, then the next runner's number typed at once, as at
+// the line after a typo, while the server process is stopped: in both modes of the window the next
+// digits start a new number, and runner 3 is shown with the focus in his laps.
+TEST_F(LapEntryWindowTest, AfterANumberNotFoundTheNextDigitsStartANewNumber)
+{
+    ServerProcess server;
+    path = dir.filePath("Lauf.vca");
+    ASSERT_TRUE(textfile::writeLines(path, eventLines(kStundenlauf, kRunners)));
+    ASSERT_TRUE(server.start(path, t));
+    t.document().adopt(path, eventLines(kStundenlauf, kRunners), {});
+    for (const RundenModus mode : { RundenModus::Stundenlauf, RundenModus::Restmeter }) {
+        SCOPED_TRACE(mode == RundenModus::Stundenlauf ? "Stundenlauf" : "Restmeter");
+        auto w = open(mode);
+        server.stop();
+        QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+        typeAtFocus(QStringLiteral("99\n"));
+        EXPECT_EQ(w->m_nameLabel->text(), "Teilnehmer nicht");
+        ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+        typeAtFocus(QStringLiteral("3\n"));
+        EXPECT_EQ(w->m_startNumberEdit->text(), "3");
+        EXPECT_EQ(w->m_nameLabel->text(), "Name3");
+        EXPECT_EQ(QApplication::focusWidget(), w->m_lapsEdit);
+        server.resume();
+    }
+}
+
+// The lap count of runner 3 emptied and left: refused with the reason, the field keeps the focus and
+// "Speichern" waits; a count typed then is taken. An emptied "letzte Runde" still counts as 0.
+TEST_F(LapEntryWindowTest, AnEmptiedLapCountIsRefused)
+{
+    serve(eventLines(kStundenlauf, kRunners));
+    auto w = open();
+    typeLapsOfThree(*w);
+    const int beeps = t.sound.beeps();
+    QTest::mouseClick(w->m_lapsEdit, Qt::LeftButton);
+    QTest::keyClick(w->m_lapsEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->m_lapsEdit, Qt::Key_Backspace);
+    typeAtFocus(QStringLiteral("\t"));
+    ASSERT_FALSE(w->m_notices->texts().isEmpty());
+    EXPECT_EQ(w->m_notices->texts().last(), "Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben.");
+    EXPECT_EQ(t.sound.beeps(), beeps + 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->m_lapsEdit);
+    EXPECT_FALSE(w->m_saveButton->isEnabled());
+    EXPECT_EQ(w->m_totalEdit->text(), "10.000") << "the distances keep the count before";
+    typeAtFocus(QStringLiteral("24\t\t"));
+    EXPECT_EQ(w->m_totalEdit->text(), "9.600");
+    EXPECT_TRUE(w->m_saveButton->isEnabled());
+}
+
+// What the window says comes while the next runner is typed: neither a notice nor a question moves
+// or resizes the number field, or widens the window.
+TEST_F(LapEntryWindowTest, NoticesNeitherMoveNorResizeTheNumberField)
+{
+    serve(eventLines(kStundenlauf, kRunners));
+    auto w = open();
+    QApplication::processEvents();
+    const auto where
+        = [&] { return QRect(w->m_startNumberEdit->mapTo(w.get(), QPoint(0, 0)), w->m_startNumberEdit->size()); };
+    const QRect before = where();
+    const int width = w->width();
+    fill(w->m_startNumberEdit, "3");
+    fill(w->m_lapsEdit, "25");
+    fill(w->m_remainingEdit, "500"); // refused: a notice with a long line
+    ASSERT_FALSE(w->m_notices->texts().isEmpty());
+    typeAtFocus(QStringLiteral("20\t"));
+    fill(w->m_lapsEdit, "26"); // the question about the changed count
+    ASSERT_FALSE(w->m_questions->questions().isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(where(), before) << where().x() << "," << where().y() << " " << where().width() << "x" << where().height()
+                               << " was " << before.x() << "," << before.y() << " " << before.width() << "x"
+                               << before.height();
+    EXPECT_EQ(w->width(), width) << "the window may grow in height for the notices, never in width";
+}
+
 } // namespace

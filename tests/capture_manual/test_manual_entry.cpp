@@ -100,7 +100,7 @@ namespace {
         EXPECT_TRUE(end.Name.isEmpty());
     }
 
-    TEST(ManualEntryErrorList, TakesOverDeletesTheSelectedRowAndKeepsUnconfirmedEntries)
+    TEST(ManualEntryErrorList, TakesOverDeletesTheSelectedRowAndTakesATimeForItsNumber)
     {
         Fehlerliste l({ Fehlereintrag::parse("123;0:41:12,3;Fehler;"), Fehlereintrag::parse("5;;Fehler;"),
             Fehlereintrag::parse("123;0:50:00,0;Fehler;"), Fehlereintrag::parse("77;0:45:00,0;Fehler;") });
@@ -120,10 +120,11 @@ namespace {
         EXPECT_TRUE(l.hatUnkorrigierte());
         ASSERT_EQ(l.korrigierte().size(), 2);
 
-        // Only 132 was confirmed: 78 stays for another try, the uncorrected entry goes.
-        l.entferneBestaetigte({ l.korrigierte().first() });
-        ASSERT_EQ(l.size(), 1);
-        EXPECT_EQ(l.eintraege().first().line(), "78;0:45:00,0;OK;");
+        // The time typed after a number not found goes to that number's entry without a time.
+        EXPECT_FALSE(l.zeitNachtragen("6", "0:20:00,0"));
+        EXPECT_TRUE(l.zeitNachtragen("5", "0:20:00,0"));
+        EXPECT_EQ(l.eintraege().at(1).line(), "5;0:20:00,0;Fehler;");
+        EXPECT_FALSE(l.zeitNachtragen("5", "0:21:00,0"));
         EXPECT_EQ(anzahlText(0), "keine Eintr\u00E4ge");
         EXPECT_EQ(anzahlText(3), "3 Eintr\u00E4ge");
     }
@@ -165,7 +166,7 @@ namespace {
             entry.fileNotFound("777", "0:01:00,0");
             EXPECT_TRUE(QFile::exists(kept));
 
-            ASSERT_TRUE(entry.send("12", QStringLiteral("00:05:03,4;")));
+            entry.send("12", QStringLiteral("00:05:03,4;"));
             EXPECT_EQ(entry.unconfirmed().size(), 1);
             ASSERT_TRUE(sockettest::waitUntil([&] { return confirmed.count() == 1; }));
             EXPECT_TRUE(entry.unconfirmed().isEmpty());
@@ -193,27 +194,29 @@ namespace {
             EXPECT_EQ(entry.errorList().eintraege().last().line(), "12;0:05:30,0;Fehler;");
             entry.replaceErrorList(manualentry::Fehlerliste({ entry.errorList().eintraege().first() }));
 
-            // Without a connection the result waits in the error list, ready to be sent again.
+            // Without a connection the result waits in the station's list of results, which sends
+            // it once a server is there; it is told, and the error list keeps no copy of it.
             t.session.client().disconnectFromServer();
-            EXPECT_FALSE(entry.send("13", QStringLiteral("00:07:00,0;")));
-            ASSERT_EQ(entry.errorList().size(), 2);
-            EXPECT_EQ(entry.errorList().eintraege().last().line(), "13;00:07:00,0;OK;");
-            ASSERT_EQ(told.count(), 1);
+            entry.send("13", QStringLiteral("00:07:00,0;"));
+            ASSERT_TRUE(sockettest::waitUntil([&] { return told.count() == 1; }));
+            EXPECT_EQ(entry.errorList().size(), 1);
             EXPECT_TRUE(told.first().first().toString().startsWith(
-                "Das Ergebnis 00:07:00,0 der Startnummer 13 konnte nicht gesendet werden"));
+                "Das Ergebnis 00:07:00,0 der Startnummer 13 wurde nicht gesendet: keine Verbindung zum Server."))
+                << told.first().first().toString().toStdString();
+            EXPECT_EQ(ResultOutbox::of(t.session).eintrag(13)->wert(), "00:07:00,0");
             EXPECT_TRUE(t.prompter.prompts().isEmpty());
 
-            // 13 gets a newer time before the list was sent: only that one waits, so saving the
-            // list never sends the older one after it.
-            EXPECT_FALSE(entry.send("13", QStringLiteral("00:07:30,0;")));
-            ASSERT_EQ(entry.errorList().size(), 2);
-            EXPECT_EQ(entry.errorList().eintraege().first().line(), "777;0:01:00,0;Fehler;");
-            EXPECT_EQ(entry.errorList().eintraege().last().line(), "13;00:07:30,0;OK;");
+            // 13 gets a newer time meanwhile: only that one waits.
+            entry.send("13", QStringLiteral("00:07:30,0;"));
+            EXPECT_EQ(entry.errorList().size(), 1);
+            EXPECT_EQ(ResultOutbox::of(t.session).eintrag(13)->wert(), "00:07:30,0");
         }
-        // The next entry of the event (after the program ended) takes both over.
+        // The next entry of the event (after the program ended) takes the error list over; the
+        // time waiting for the server is the list of results' alone.
         ManualEntry next(t.session, ManualEntry::Modus::ManuelleStoppuhr, clock);
-        EXPECT_EQ(next.errorList().size(), 2);
-        EXPECT_TRUE(next.takenOver().contains("2 Eintr\u00E4ge")) << next.takenOver().toStdString();
+        EXPECT_EQ(next.errorList().size(), 1);
+        EXPECT_EQ(next.errorList().eintraege().first().line(), "777;0:01:00,0;Fehler;");
+        EXPECT_TRUE(next.takenOver().contains("1 Eintrag")) << next.takenOver().toStdString();
         EXPECT_TRUE(t.prompter.prompts().isEmpty());
     }
 
@@ -248,13 +251,13 @@ namespace {
         ASSERT_TRUE(three);
         EXPECT_EQ(three->name, "Name3, Vorname3");
 
-        ASSERT_TRUE(entry.send("3", QStringLiteral("00:05:03,4;")));
+        entry.send("3", QStringLiteral("00:05:03,4;"));
         ASSERT_TRUE(sockettest::waitUntil([&] { return told.count() == 1; }));
         const QString text = told.first().first().toString();
         EXPECT_TRUE(text.contains("wurde nicht gesendet: die Veranstaltung dieses Fensters ist nicht mehr"))
             << text.toStdString();
-        EXPECT_TRUE(entry.unconfirmed().isEmpty());
-        EXPECT_EQ(entry.errorList().eintraege().last().line(), "3;00:05:03,4;OK;");
+        // A's list keeps it for A's next opening; the error list keeps no copy.
+        EXPECT_TRUE(entry.errorList().isEmpty());
         sockettest::waitUntil([] { return false; }, 300);
         EXPECT_EQ(Teilnehmerzeile::parse(test::participantsIn(b).value(0)).Leistung, "99:99:99,99");
     }
@@ -278,7 +281,7 @@ namespace {
         entry.transfer().setTimeoutMs(200);
         QSignalSpy told(&entry, &ManualEntry::told);
 
-        ASSERT_TRUE(entry.send("3", QStringLiteral("00:05:03,4;")));
+        entry.send("3", QStringLiteral("00:05:03,4;"));
         ASSERT_TRUE(sockettest::waitUntil([&] { return told.count() == 1; }));
         EXPECT_TRUE(told.last().first().toString().contains("nicht innerhalb von 1 Sekunden"))
             << told.last().first().toString().toStdString();

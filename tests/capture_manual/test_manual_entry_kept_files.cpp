@@ -12,8 +12,8 @@ namespace {
 
     using ManualEntryKeptFiles = ManualEntryStation;
 
-    // A workstation typed 20 runners while its server was killed after the 5th: 15 times wait in
-    // its error list. The event's name and date were corrected at the server meanwhile. The next
+    // A workstation typed 15 late entries it did not know yet: their numbers wait with their times
+    // in its error list. The event's name and date were corrected at the server meanwhile. The next
     // window of the event asks in its notices about the file kept under the former name, naming
     // both events and what it holds; no box takes the keys. "Ja" takes all 15 into the error list,
     // which is kept under the event's name now, and the file of the former name goes.
@@ -25,7 +25,7 @@ namespace {
         vorher.datum = QStringLiteral("30.04.2024");
         QStringList entries;
         for (int nr = 106; nr <= 120; ++nr)
-            entries << QStringLiteral("%1;0:%2:00,0;OK;unbest\u00E4tigt;").arg(nr).arg(nr - 70);
+            entries << QStringLiteral("%1;0:%2:00,0;Fehler;").arg(nr + 1000).arg(nr - 70);
         ASSERT_TRUE(capturerecovery::write(kept, vorher, entries).ok());
 
         auto w = window(ManualEntryWindow::Modus::Manuell);

@@ -108,8 +108,9 @@ namespace {
 
     // "technische Zeiterfassung", the stopwatch alone, a workstation of a server process: 12 5 23 7
     // 2 stopped and stored; the server is killed; then 18 9 27 3 14 99 keyed, number and Enter,
-    // one after another. Each stands once in the error list, whole, with its own time, ready to
-    // be sent again; the number field gives way to the next number each time, and no box opens.
+    // one after another. Each waits once in the station's list of results, whole, with its own
+    // time, to be sent when a server is back, and is named in the window; the error list keeps
+    // none of them; the number field gives way to the next number each time, and no box opens.
     TEST_F(ManualEntryRefusalTest, EveryNumberKeyedAfterTheServerDiedStandsWholeWithItsOwnTime)
     {
         QStringList runners;
@@ -135,23 +136,30 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !m_s.session.client().isConnected(); }));
 
         QStringList expected;
+        const auto waiting = [&] {
+            QStringList values;
+            for (const ResultOutbox::Eintrag& e : ResultOutbox::of(m_s.session).eintraege())
+                values << QString::number(e.startnummer) + u' ' + e.wert();
+            return values.join(u'|').toStdString();
+        };
         for (int nr : { 18, 9, 27, 3, 14, 99 }) {
             SCOPED_TRACE(nr);
             const QString time = key(nr);
-            expected << QStringLiteral("%1;%2;OK;").arg(nr).arg(time);
-            EXPECT_EQ(filed(*w).join(u'|').toStdString(), expected.join(u'|').toStdString());
-            EXPECT_EQ(notices(*w).value(notices(*w).size() - 1).toStdString(),
-                QStringLiteral("Das Ergebnis %1 der Startnummer %2 konnte nicht gesendet werden: keine Verbindung "
-                               "zum Server.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste "
-                               "bearbeiten\" k\u00F6nnen Sie es erneut senden.")
-                    .arg(time)
-                    .arg(nr)
-                    .toStdString());
+            expected << QString::number(nr) + u' ' + time;
+            EXPECT_EQ(waiting(), expected.join(u'|').toStdString());
+            const QString told = QStringLiteral("Das Ergebnis %1 der Startnummer %2 wurde nicht gesendet: keine "
+                                                "Verbindung zum Server.\n\rEs bleibt gesichert in der Liste der "
+                                                "Ergebnisse, die noch zum Server m\u00FCssen, und wird von ihr "
+                                                "gesendet, bis der Server es best\u00E4tigt.")
+                                     .arg(time)
+                                     .arg(nr);
+            EXPECT_TRUE(waitUntil([&] { return notices(*w).contains(told); })) << told.toStdString();
             // The number stays in view, selected: the next digit starts the next number.
             EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
             EXPECT_EQ(w->m_startNumberEdit->selectedText(), QString::number(nr));
         }
-        EXPECT_EQ(w->m_errorCountLabel->text(), "6 Eintr\u00E4ge");
+        EXPECT_TRUE(w->captureErrorList().isEmpty()) << filed(*w).join(u'|').toStdString();
+        EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
@@ -224,9 +232,9 @@ namespace {
     // the next runner's number is keyed while the confirmation of the last one is on its way, and
     // after each Enter the keys go to the number field, whatever the server does. The server
     // process stops answering (SIGSTOP) while 23, 7, 2 and 27 are typed, and the time-out of one
-    // comes while the next one's time is typed: each waits in the error list, named in the
-    // window, and the next keys never change it. The server runs on (SIGCONT): every runner holds
-    // his own time, once, and the error list lets them go.
+    // comes while the next one's time is typed: each waits in the station's list of results (not in
+    // the error list), named in the window, and the next keys never change it. The server runs on
+    // (SIGCONT): every runner holds his own time, once.
     TEST_F(ManualEntryRefusalTest, WhileTheServerIsStoppedEveryRunnerTypedKeepsHisOwnTime)
     {
         const QList<std::pair<int, QString>> runners { { 12, "0:12:24,0" }, { 5, "0:15:07,0" }, { 23, "0:23:41,0" },
@@ -285,18 +293,23 @@ namespace {
         readyForTheNext(2);
         typeAtPace("27\n" + timeOf(27) + "\n");
         readyForTheNext(27);
-        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
-        QStringList waiting;
+        ASSERT_TRUE(waitUntil([&] { return isNamed(27); })) << notices(*w).join(u'|').toStdString();
+        QStringList expected;
         for (int nr : { 23, 7, 2, 27 }) {
             EXPECT_TRUE(isNamed(nr)) << nr << ' ' << notices(*w).join(u'|').toStdString();
-            waiting << QStringLiteral("%1;0%2;OK;").arg(nr).arg(timeOf(nr));
+            expected << QStringLiteral("%1 0%2").arg(nr).arg(timeOf(nr));
         }
-        EXPECT_EQ(filed(*w).join(u'|').toStdString(), waiting.join(u'|').toStdString());
+        QStringList waiting;
+        for (const ResultOutbox::Eintrag& e : ResultOutbox::of(m_s.session).eintraege())
+            waiting << QString::number(e.startnummer) + u' ' + e.wert();
+        EXPECT_EQ(waiting.join(u'|').toStdString(), expected.join(u'|').toStdString());
+        EXPECT_TRUE(w->captureErrorList().isEmpty()) << filed(*w).join(u'|').toStdString();
 
         ASSERT_EQ(::kill(pid, SIGCONT), 0);
         for (const auto& [nr, time] : runners)
             EXPECT_TRUE(waitForResult(nr, "0" + time)) << nr << ": " << resultInFile(nr).toStdString();
-        EXPECT_TRUE(waitUntil([&] { return w->captureErrorList().isEmpty(); })) << filed(*w).join(u'|').toStdString();
+        EXPECT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+        EXPECT_TRUE(w->captureErrorList().isEmpty()) << filed(*w).join(u'|').toStdString();
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         server.kill();
@@ -304,12 +317,12 @@ namespace {
     }
 
     // The same window, the server process killed (SIGKILL) while 18's time waits for its
-    // confirmation: 18 and every runner typed afterwards stand in the error list, each with his
-    // own time and named in the window, and the next keys go to the number field each time. The
-    // program ends; the next window of the event takes them over and names them, and from its
-    // error list they reach the restarted server. A time typed and not sent there is asked about
-    // before another number replaces it, and the safe answer keeps it.
-    TEST_F(ManualEntryRefusalTest, EveryRunnerTypedAfterTheServerWasKilledStandsWithHisTimeAndComesBack)
+    // confirmation: 18 and every runner typed afterwards wait in the station's list of results, each
+    // with his own time and named in the window, none in the error list, and the next keys go to the
+    // number field each time. The window goes; the next window of the event offers none of them
+    // again, and they reach the restarted server by themselves. A time typed and not sent there is
+    // asked about before another number replaces it, and the safe answer keeps it.
+    TEST_F(ManualEntryRefusalTest, EveryRunnerTypedAfterTheServerWasKilledWaitsWithHisTimeAndArrives)
     {
         const QList<std::pair<int, QString>> runners { { 18, "0:18:03,0" }, { 9, "0:19:09,0" }, { 27, "0:20:27,0" },
             { 3, "0:21:03,0" } };
@@ -318,6 +331,12 @@ namespace {
             lines << manual::participant(nr, "10K", "M30");
         QProcess server;
         ASSERT_NO_FATAL_FAILURE(serveEvent(lines, server));
+        const auto waiting = [&] {
+            QStringList values;
+            for (const ResultOutbox::Eintrag& e : ResultOutbox::of(m_s.session).eintraege())
+                values << QString::number(e.startnummer) + u' ' + e.wert();
+            return values.join(u'|').toStdString();
+        };
         {
             auto w = window(Modus::Manuell);
             showActive(*w);
@@ -331,35 +350,27 @@ namespace {
                     ASSERT_EQ(::kill(pid, SIGKILL), 0);
                     ASSERT_TRUE(server.waitForFinished(10000));
                     ASSERT_TRUE(waitUntil([&] { return !m_s.session.client().isConnected(); }));
-                    ASSERT_TRUE(waitUntil([&] { return !filed(*w).isEmpty(); }));
                 }
-                expected << QStringLiteral("%1;0%2;OK;").arg(nr).arg(time);
-                EXPECT_EQ(filed(*w).join(u'|').toStdString(), expected.join(u'|').toStdString());
-                EXPECT_TRUE(notices(*w).last().startsWith(
-                    QStringLiteral("Das Ergebnis 0%1 der Startnummer %2 ").arg(time).arg(nr)))
-                    << notices(*w).last().toStdString();
+                const QString named = QStringLiteral("Das Ergebnis 0%1 der Startnummer %2 ").arg(time).arg(nr);
+                EXPECT_TRUE(waitUntil([&] { return !notices(*w).filter(named).isEmpty(); }))
+                    << notices(*w).join(u'|').toStdString();
+                expected << QStringLiteral("%1 0%2").arg(nr).arg(time);
+                EXPECT_EQ(waiting(), expected.join(u'|').toStdString());
                 EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
                 EXPECT_EQ(w->m_startNumberEdit->selectedText(), QString::number(nr));
             }
-            EXPECT_EQ(w->m_errorCountLabel->text(), "4 Eintr\u00E4ge");
+            EXPECT_TRUE(w->captureErrorList().isEmpty()) << filed(*w).join(u'|').toStdString();
+            EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
             EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
-            // The program ends here.
+            // The window goes here.
         }
 
         auto w = window(Modus::Manuell);
         showActive(*w);
-        // 18 was sent: the station's list of results holds him and sends him again.
-        const std::optional<ResultOutbox::Eintrag> kept = ResultOutbox::of(m_s.session).eintrag(18);
-        ASSERT_TRUE(kept.has_value());
-        EXPECT_EQ(kept->ergebnis, "00:18:03,0;");
-        const QStringList takenOver = notices(*w).filter("in die Fehlerliste \u00FCbernommen");
-        ASSERT_EQ(takenOver.size(), 1) << notices(*w).join(u'|').toStdString();
-        for (const auto& [nr, time] : runners.mid(1)) {
-            EXPECT_TRUE(filed(*w).contains(QStringLiteral("%1;0%2;OK;\u00FCbernommen;;").arg(nr).arg(time)))
-                << nr << ' ' << filed(*w).join(u'|').toStdString();
-            EXPECT_TRUE(takenOver.first().contains(QStringLiteral("%1  0%2").arg(nr).arg(time)))
-                << takenOver.first().toStdString();
-        }
+        EXPECT_TRUE(w->captureErrorList().isEmpty()) << filed(*w).join(u'|').toStdString();
+        EXPECT_TRUE(notices(*w).filter("in die Fehlerliste \u00FCbernommen").isEmpty())
+            << notices(*w).join(u'|').toStdString();
+        EXPECT_EQ(ResultOutbox::of(m_s.session).anzahl(), runners.size());
 
         // A time typed for 12 and not sent: another number replaces it only on the user's word.
         typeAtFocus("12\n");
@@ -375,15 +386,9 @@ namespace {
 
         QProcess restarted;
         ASSERT_TRUE(connectToServerProcess(restarted)) << restarted.readAllStandardError().toStdString();
-        ASSERT_TRUE(waitForResult(18, "00:18:03,0"));
-        QTimer::singleShot(0, [] {
-            auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
         for (const auto& [nr, time] : runners)
             EXPECT_TRUE(waitForResult(nr, "0" + time)) << nr << ": " << resultInFile(nr).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return ResultOutbox::of(m_s.session).anzahl() == 0; }));
         EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
         restarted.kill();
         restarted.waitForFinished(10000);
@@ -447,10 +452,9 @@ namespace {
         }
     }
 
-    // The server is stopped; 8 is typed, his time waits in the error list, and the timekeeper
-    // types 8 again with the corrected time. The server runs on and stores the corrected time.
-    // The older time is no longer 8's: it leaves the error list, which would otherwise offer it
-    // at the next opening as a time to assign and send over the corrected one.
+    // The server is stopped; 8 is typed, his time waits in the station's list of results, and the
+    // timekeeper types 8 again with the corrected time. The server runs on and stores the corrected
+    // time; the older one is never sent after it, and the error list never holds it.
     TEST_F(ManualEntryRefusalTest, ATimeCorrectedWhileTheServerIsStoppedLeavesNoOlderTimeInTheErrorList)
     {
         QProcess server;
@@ -458,10 +462,11 @@ namespace {
         ASSERT_NO_FATAL_FAILURE(overAStoppedServer(8, server, w));
         const pid_t pid = static_cast<pid_t>(server.processId());
         typeAtPace("8\n0:08:00,0\n");
-        ASSERT_TRUE(waitUntil([&] { return filed(*w) == QStringList { "8;00:08:00,0;OK;" }; }))
-            << filed(*w).join(u'|').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !notices(*w).filter("00:08:00,0").isEmpty(); }))
+            << notices(*w).join(u'|').toStdString();
+        EXPECT_TRUE(w->captureErrorList().isEmpty()) << filed(*w).join(u'|').toStdString();
         typeAtPace("8\n0:08:08,0\n");
-        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+        EXPECT_EQ(ResultOutbox::of(m_s.session).eintrag(8)->wert(), "00:08:08,0");
         ASSERT_EQ(::kill(pid, SIGCONT), 0);
         ASSERT_TRUE(waitForResult(8, "00:08:08,0")) << resultInFile(8).toStdString();
         waitUntil([] { return false; }, 500);

@@ -232,7 +232,8 @@ namespace {
 
     // The server process stops answering while a time stopped at the workstation waits for its
     // confirmation: nothing is cleared on sending; after the waiting time the user is told in words
-    // and the time waits in the error list. The late confirmation is reported when the server runs on.
+    // and the time waits in the station's list of results, not in the error list. The late
+    // confirmation is reported when the server runs on.
     TEST_F(ManualEntryWindowTest, ATimeTheSilentServerDoesNotConfirmStaysInViewAndIsTold)
     {
         QProcess server;
@@ -254,20 +255,22 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !notices(*w).isEmpty(); }));
         EXPECT_EQ(notices(*w),
             QStringList { "Das Ergebnis 00:05:03,4 der Startnummer 12 wurde vom Server nicht innerhalb von 1 "
-                          "Sekunden best\u00E4tigt.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber "
-                          "\"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden." });
-        ASSERT_EQ(w->captureErrorList().size(), 1);
-        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "12;00:05:03,4;OK;");
-        EXPECT_EQ(w->m_errorCountLabel->text(), "1 Eintr\u00E4ge");
-        EXPECT_TRUE(w->m_errorListButton->isEnabled());
-        EXPECT_TRUE(w->unconfirmedResults().isEmpty());
+                          "Sekunden best\u00E4tigt."
+                          "\n\rEs bleibt gesichert in der Liste der Ergebnisse, die noch zum Server m\u00FCssen, und "
+                          "wird von ihr "
+                          "gesendet, bis der Server es best\u00E4tigt." });
+        EXPECT_TRUE(w->captureErrorList().isEmpty());
+        EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
+        EXPECT_EQ(w->unconfirmedResults().size(), 1);
+        EXPECT_EQ(ResultOutbox::of(m_s.session).eintrag(12)->wert(), "00:05:03,4");
         EXPECT_EQ(resultInFile(12), "99:99:99,99");
 
         // The server runs on, stores the time and answers late: the answer is reported.
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
         ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
         ASSERT_TRUE(waitUntil([&] { return notices(*w).size() == 2; }));
-        EXPECT_TRUE(lastNotice(*w).contains("Der Server hat das Ergebnis der Startnummer 12 gespeichert."));
+        EXPECT_TRUE(lastNotice(*w).contains("Der Server hat das Ergebnis 00:05:03,4 der Startnummer 12 gespeichert."));
+        EXPECT_TRUE(w->unconfirmedResults().isEmpty());
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << "no box takes the keys";
         server.kill();
         server.waitForFinished(10000);
@@ -275,8 +278,8 @@ namespace {
 
     // The server process is stopped while the relay teams come in, one every few seconds, each
     // keyed and stopped at once: each time the server does not confirm is named in the window, and
-    // no box takes the keys of the next team. Every team gets its time; once the server runs on it
-    // stores them all, and the window lets them go from its error list.
+    // no box takes the keys of the next team. Every team gets its time, kept in the station's list
+    // of results; once the server runs on it stores them all, and the window says so.
     TEST_F(ManualEntryWindowTest, WhileTheServerIsStoppedEveryTeamKeyedGetsItsTimeAndNoBoxOpens)
     {
         const QStringList teams = eventWith(
@@ -300,29 +303,30 @@ namespace {
             ASSERT_TRUE(waitUntil([&] { return notices(*w).size() == i + 1; })) << notices(*w).join(u'|').toStdString();
             EXPECT_EQ(notices(*w).last(),
                 QStringLiteral("Das Ergebnis 00:00:%1,0 der Startnummer %2 wurde vom Server nicht innerhalb von 1 "
-                               "Sekunden best\u00E4tigt.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber "
-                               "\"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden.")
+                               "Sekunden best\u00E4tigt.\n\rEs bleibt gesichert in der Liste der Ergebnisse, die noch "
+                               "zum Server m\u00FCssen, und wird von ihr gesendet, bis der Server es best\u00E4tigt.")
                     .arg(4 * (i + 1), 2, 10, QLatin1Char('0'))
                     .arg(keyed.at(i)));
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
         }
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(" | ").toStdString();
-        QStringList filed;
-        for (const manualentry::Fehlereintrag& e : w->captureErrorList().eintraege())
-            filed << e.line();
-        EXPECT_EQ(filed, (QStringList { "502;00:00:04,0;OK;", "503;00:00:08,0;OK;", "509;00:00:12,0;OK;" }));
+        EXPECT_TRUE(w->captureErrorList().isEmpty());
+        QStringList waiting;
+        for (const ResultOutbox::Eintrag& e : ResultOutbox::of(m_s.session).eintraege())
+            waiting << QString::number(e.startnummer) + u' ' + e.wert();
+        EXPECT_EQ(waiting, (QStringList { "502 00:00:04,0", "503 00:00:08,0", "509 00:00:12,0" }));
 
         // "Gelesen" clears what was read, one look after the other; the keys stay in the number field.
         EXPECT_TRUE(readEveryNotice(*w->m_notices)) << notices(*w).join(u'|').toStdString();
         EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
 
-        // The server runs on: it stores all three, and the late answers empty the error list.
+        // The server runs on: it stores all three, and the late answers are told.
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
         ASSERT_TRUE(waitForResult(502, "00:00:04,0"));
         ASSERT_TRUE(waitForResult(503, "00:00:08,0"));
         ASSERT_TRUE(waitForResult(509, "00:00:12,0"));
-        ASSERT_TRUE(waitUntil([&] { return w->captureErrorList().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
         ASSERT_TRUE(waitUntil([&] { return notices(*w).size() == 3; }));
         for (const QString& n : notices(*w))
             EXPECT_TRUE(n.startsWith("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.")) << n.toStdString();
@@ -332,8 +336,9 @@ namespace {
     }
 
     // The server process is killed while a time waits for its confirmation: the user is told at
-    // once, the time waits in the error list, and from there it reaches the restarted server.
-    TEST_F(ManualEntryWindowTest, ATimeLostWithTheKilledServerReachesTheRestartedOneFromTheErrorList)
+    // once, and the time waits in the station's list of results, as does one stopped while there is
+    // no connection; the list sends both to the restarted server by itself.
+    TEST_F(ManualEntryWindowTest, ATimeLostWithTheKilledServerReachesTheRestartedOneByItself)
     {
         QProcess server;
         ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
@@ -349,41 +354,38 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !notices(*w).isEmpty(); }));
         EXPECT_EQ(notices(*w),
             QStringList { "Das Ergebnis 00:42:00,1 der Startnummer 13 wurde vom Server nicht best\u00E4tigt: die "
-                          "Verbindung zum Server ist unterbrochen.\n\rEs wurde in die Fehlerliste eingetragen; "
-                          "\u00FCber \"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden." });
-        ASSERT_EQ(w->captureErrorList().size(), 1);
-        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "13;00:42:00,1;OK;");
+                          "Verbindung zum Server ist unterbrochen.\n\rEs bleibt gesichert in der Liste der "
+                          "Ergebnisse, die noch zum Server m\u00FCssen, und wird von ihr gesendet, bis der Server "
+                          "es best\u00E4tigt." });
+        EXPECT_TRUE(w->captureErrorList().isEmpty());
         EXPECT_EQ(resultInFile(13), "99:99:99,99");
 
         // Without a connection a time stopped now is kept as well.
         enterNumber(*w, "12");
         QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return notices(*w).size() == 2; }));
         EXPECT_EQ(lastNotice(*w),
-            "Das Ergebnis 00:42:00,1 der Startnummer 12 konnte nicht gesendet werden: keine Verbindung zum "
-            "Server.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste bearbeiten\" "
-            "k\u00F6nnen Sie es erneut senden.");
-        EXPECT_EQ(w->m_errorCountLabel->text(), "2 Eintr\u00E4ge");
+            "Das Ergebnis 00:42:00,1 der Startnummer 12 wurde nicht gesendet: keine Verbindung zum Server.\n\rEs "
+            "bleibt gesichert in der Liste der Ergebnisse, die noch zum Server m\u00FCssen, und wird von ihr "
+            "gesendet, bis der Server es best\u00E4tigt.");
+        EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
+        EXPECT_EQ(ResultOutbox::of(m_s.session).anzahl(), 2);
 
-        // The server is back: both times are sent from the error list.
+        // The server is back: both times reach it, and the window hears it.
         QProcess restarted;
         ASSERT_TRUE(connectToServerProcess(restarted)) << restarted.readAllStandardError().toStdString();
-        QTimer::singleShot(0, [] {
-            auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
-        EXPECT_EQ(resultInFile(13), "00:42:00,1");
-        EXPECT_EQ(resultInFile(12), "00:42:00,1");
+        EXPECT_TRUE(waitForResult(13, "00:42:00,1"));
+        EXPECT_TRUE(waitForResult(12, "00:42:00,1"));
+        EXPECT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
         EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
         restarted.kill();
         restarted.waitForFinished(10000);
     }
 
-    // #12 stopped at 0:05:03,4 while the server is stopped: the time waits in the error list. The
-    // server runs on and stores it after all: the list lets it go. #12 stopped again a minute later
-    // is stored, and nothing the error list still sends puts the earlier time back.
-    TEST_F(ManualEntryWindowTest, ATimeConfirmedLateLeavesTheErrorListAndNeverReplacesALaterOne)
+    // #12 stopped at 0:05:03,4 while the server is stopped: the time waits in the station's list of
+    // results, not in the error list. The server runs on and stores it after all. #12 stopped again
+    // a minute later is stored, and nothing puts the earlier time back.
+    TEST_F(ManualEntryWindowTest, ATimeConfirmedLateNeverReplacesALaterOne)
     {
         QProcess server;
         ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
@@ -394,16 +396,17 @@ namespace {
         m_clock.advance(5 * 60'000 + 3'456);
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
         enterNumber(*w, "12");
-        ASSERT_TRUE(waitUntil([&] { return w->captureErrorList().size() == 1; }));
-        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "12;00:05:03,4;OK;");
+        ASSERT_TRUE(waitUntil([&] { return !notices(*w).isEmpty(); }));
+        EXPECT_TRUE(w->captureErrorList().isEmpty());
+        EXPECT_EQ(ResultOutbox::of(m_s.session).eintrag(12)->wert(), "00:05:03,4");
 
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
         ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
         ASSERT_TRUE(waitUntil([&] {
-            return !notices(*w).filter("Der Server hat das Ergebnis der Startnummer 12 gespeichert.").isEmpty();
+            return !notices(*w)
+                        .filter("Der Server hat das Ergebnis 00:05:03,4 der Startnummer 12 gespeichert.")
+                        .isEmpty();
         }));
-        EXPECT_TRUE(lastNotice(*w).endsWith("Die Zeit 00:05:03,4 wurde aus der Fehlerliste genommen."))
-            << lastNotice(*w).toStdString();
         EXPECT_TRUE(w->captureErrorList().isEmpty());
         EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
 
@@ -416,23 +419,17 @@ namespace {
         answer(*w, true);
         ASSERT_TRUE(waitForResult(12, "00:06:03,4"));
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
-        // "Fehlerliste", "Speichern": whatever it still holds, the later time stays.
-        if (w->m_errorListButton->isEnabled()) {
-            QTimer::singleShot(0, [] {
-                if (auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget()))
-                    QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
-            });
-            QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
-            ASSERT_TRUE(waitUntil([&] { return m_s.session.client().requestsInFlight() == 0; }));
-        }
+        EXPECT_TRUE(w->captureErrorList().isEmpty());
+        waitUntil([] { return false; }, 1500);
         EXPECT_EQ(resultInFile(12), "00:06:03,4");
         server.kill();
         server.waitForFinished(10000);
     }
 
-    // The error list sent while the server is stopped: the entry stays in the list; the server
-    // stores it after all, and the list lets it go, so that "Speichern" never sends it again.
-    TEST_F(ManualEntryWindowTest, AnErrorListEntryConfirmedLateLeavesTheList)
+    // The error list sent while the server is stopped: the entry leaves it at once for the station's
+    // list of results, which waits for the server; the server stores it after all, and the window
+    // says so. "Speichern" has nothing to send again.
+    TEST_F(ManualEntryWindowTest, AnErrorListEntrySentLeavesTheListForTheListOfResults)
     {
         QProcess server;
         ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
@@ -457,18 +454,21 @@ namespace {
         });
         QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
-        ASSERT_EQ(w->captureErrorList().size(), 1);
-        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "13;0:05:04,9;OK;");
-        EXPECT_FALSE(notices(*w).filter("nicht best\u00E4tigt und bleiben in der Fehlerliste").isEmpty())
+        EXPECT_TRUE(w->captureErrorList().isEmpty());
+        EXPECT_FALSE(w->m_errorListButton->isEnabled());
+        EXPECT_EQ(ResultOutbox::of(m_s.session).eintrag(13)->wert(), "00:05:04,9");
+        EXPECT_FALSE(notices(*w).filter("sie bleiben in der Liste der Ergebnisse, die noch zum Server").isEmpty())
             << notices(*w).join(" | ").toStdString();
 
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
         ASSERT_TRUE(waitForResult(13, "00:05:04,9"));
-        EXPECT_TRUE(waitUntil([&] { return w->captureErrorList().isEmpty(); }));
+        EXPECT_TRUE(w->captureErrorList().isEmpty());
         EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
-        EXPECT_FALSE(
-            notices(*w).filter("Der Server hat das Ergebnis 00:05:04,9 der Startnummer 13 gespeichert.").isEmpty())
-            << notices(*w).join(" | ").toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            return !notices(*w)
+                        .filter("Der Server hat das Ergebnis 00:05:04,9 der Startnummer 13 gespeichert.")
+                        .isEmpty();
+        })) << notices(*w).join(" | ").toStdString();
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(" | ").toStdString();
         server.kill();
         server.waitForFinished(10000);
@@ -887,9 +887,10 @@ namespace {
     }
 
     // The program ends with an entry in the error list and a result the stopped server has not
-    // confirmed: both are kept in the program folder as they come, and the next capture window of
-    // the event takes them over and names them; the unconfirmed result is ready to be sent again.
-    TEST_F(ManualEntryWindowTest, TheErrorListAndUnconfirmedResultsComeBackWithTheNextWindow)
+    // confirmed: the entry is kept in the program folder as it comes, and the next capture window of
+    // the event takes it over and names it; the unconfirmed result is the station's list of
+    // results', which keeps it to send again, and the error list does not offer it.
+    TEST_F(ManualEntryWindowTest, TheErrorListComesBackWithTheNextWindowAndAnUnconfirmedResultStaysTheLists)
     {
         QProcess server;
         ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
@@ -901,6 +902,8 @@ namespace {
             enterNumber(*w, "777");
             ASSERT_EQ(w->captureErrorList().size(), 1);
             EXPECT_TRUE(QFile::exists(kept));
+            QTest::keyClick(w->m_resultEdit, Qt::Key_Return); // no time for it
+            ASSERT_TRUE(w->m_startNumberEdit->text().isEmpty());
             ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
             enterNumber(*w, "12");
             QTest::keyClicks(w->m_resultEdit, "041123");
@@ -940,8 +943,8 @@ namespace {
     // A time the window of an earlier run had given to 12 without reaching the server comes back
     // into the error list; meanwhile another station stored 00:06:03,4 for him. "Fehlerliste
     // bearbeiten", "Speichern" asks before the taken-over time replaces it, naming both; Escape
-    // keeps the event's time and the taken-over one waits as an error; given to 12 again and
-    // saved with "Ja", it is sent.
+    // keeps the event's time and the taken-over one waits as an error; given to 12 again, it is
+    // asked about again, and sent on "Ja".
     TEST_F(ManualEntryWindowTest, ATakenOverTimeAsksBeforeItReplacesALaterResult)
     {
         const QStringList lines
@@ -982,15 +985,15 @@ namespace {
         ASSERT_FALSE(m_s.prompter.prompts().isEmpty());
         EXPECT_EQ(m_s.prompter.prompts().first().type, MsgType::Warning);
         const QString frage = m_s.prompter.texts().first();
-        EXPECT_TRUE(frage.contains("Startnummer 12 h\u00E4lt die Veranstaltung inzwischen die Laufzeit 00:06:03,4"))
+        EXPECT_TRUE(frage.contains("Startnummer 12 h\u00E4lt der Server inzwischen die Laufzeit 00:06:03,4"))
             << frage.toStdString();
-        EXPECT_TRUE(frage.contains("Die Zeit 0:05:03,4 wurde aus der letzten Erfassung \u00FCbernommen"))
+        EXPECT_TRUE(frage.contains("die Zeit 0:05:03,4; sie wurde aus der letzten Erfassung \u00FCbernommen"))
             << frage.toStdString();
         waitUntil([] { return false; }, 1000);
         EXPECT_EQ(resultInFile(12), "00:06:03,4");
         ASSERT_EQ(w->captureErrorList().size(), 1) << "the time is kept";
 
-        // Given to 12 on purpose and saved: no question, it is sent.
+        // Given to 12 on purpose and saved: asked again, naming both, and sent on "Ja".
         QTimer::singleShot(0, [] {
             auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
@@ -998,11 +1001,13 @@ namespace {
             QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
         });
         m_s.prompter.clear();
+        m_s.prompter.script({ MsgResult::Yes });
         QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
         EXPECT_TRUE(waitForResult(12, "00:05:03,4"));
-        for (const test::ScriptedPrompter::Prompt& p : m_s.prompter.prompts())
-            EXPECT_NE(p.type, MsgType::Warning) << p.text.toStdString();
+        ASSERT_EQ(m_s.prompter.prompts().size(), 1);
+        EXPECT_TRUE(m_s.prompter.texts().first().contains("00:06:03,4 mit der Zeit 0:05:03,4"))
+            << m_s.prompter.texts().first().toStdString();
     }
 
     // An earlier run of the program kept 12's time unconfirmed in the station's list of results;
@@ -1072,10 +1077,10 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, ErrorListSendsTheCorrectedEntriesAndKeepsTheRest)
     {
-        manualentry::Fehlerliste liste({ manualentry::Fehlereintrag::parse("123;0:41:12,3;Fehler;"),
-            manualentry::Fehlereintrag::parse("5;;Fehler;") });
-        ResultTransfer transfer(m_s.session);
-        ManualErrorListDialog d(m_s.session, m_s.document().Wettkampfdatei(), liste, transfer);
+        ManualEntry entry(m_s.session, ManualEntry::Modus::Manuell, m_clock);
+        entry.replaceErrorList(manualentry::Fehlerliste({ manualentry::Fehlereintrag::parse("123;0:41:12,3;Fehler;"),
+            manualentry::Fehlereintrag::parse("5;;Fehler;") }));
+        ManualErrorListDialog d(m_s.session, entry);
         d.selectEntry(0);
         EXPECT_EQ(d.m_nameLabel->text(), "Teilnehmer nicht gefunden");
         d.m_startNumberEdit->setText("13");
@@ -1093,7 +1098,8 @@ namespace {
         d.save();
         ASSERT_TRUE(waitUntil([&] { return d.result() == QDialog::Accepted; }));
         EXPECT_EQ(resultInFile(13), "00:41:12,3");
-        EXPECT_TRUE(d.remainingList().isEmpty());
+        EXPECT_TRUE(d.workingList().isEmpty());
+        EXPECT_TRUE(entry.errorList().isEmpty());
         EXPECT_EQ(resultInFile(12), "99:99:99,99");
     }
 

@@ -436,3 +436,26 @@ TEST_F(StandingQuestionTest, AQuestionReadsWholeAndStaysInViewAmongNotices)
     t.prompter.script({ MsgResult::No });
     form->close();
 }
+
+// Two unknown numbers typed, and refused ones among them: while their questions and the notices
+// stand beside the list, the number field stays where it was, as large as it was.
+TEST_F(StandingQuestionTest, TheNumberFieldStaysPutWhileQuestionsStand)
+{
+    openChecked();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+    const auto where = [this] {
+        return QRect(form->m_startNumberEdit->mapTo(form.get(), QPoint(0, 0)), form->m_startNumberEdit->size());
+    };
+    const QRect before = where();
+    type(QStringLiteral("3"));
+    type(QStringLiteral("77"));
+    type(QStringLiteral("3"));
+    type(QStringLiteral("88"));
+    ASSERT_EQ(form->m_questions->questions().size(), 2);
+    ASSERT_FALSE(form->m_notices->texts().isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(where(), before);
+    t.prompter.script({ MsgResult::No });
+    form->close();
+}

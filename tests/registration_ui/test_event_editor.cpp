@@ -392,6 +392,36 @@ TEST_F(EventEditorTest, OkWithAHeaderTextTheFileCannotKeepRefusesOnceWithTheFocu
     }
 }
 
+// The event's date is typed as any field is: Ctrl+A and the whole date, or the day typed over
+// from its first place; Tab takes what was typed.
+TEST_F(EventEditorTest, TheEventDateIsTypedByKeys)
+{
+    EventEditor* editor = openEditor(EventEditorMode::NeueVeranstaltung);
+    ASSERT_NO_FATAL_FAILURE(activate(editor));
+    QDateEdit* date = editor->headerPage().m_eventDateEdit;
+    // A click lands on the text inside the field.
+    auto* text = date->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    const QPoint day(4, text->height() / 2);
+    QTest::mouseClick(text, Qt::LeftButton, {}, day);
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("17.12.2026"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(date->date().toString(QStringLiteral("dd.MM.yyyy")), "17.12.2026");
+
+    QTest::mouseClick(text, Qt::LeftButton, {}, day);
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    QTest::keyClicks(date, QStringLiteral("05"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(date->date().toString(QStringLiteral("dd.MM.yyyy")), "05.12.2026");
+    // Entered by Tab, the whole date typed at once.
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, QStringLiteral("3.1.2027"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(date->date().toString(QStringLiteral("dd.MM.yyyy")), "03.01.2027");
+}
+
 TEST_F(EventEditorTest, AProposedFileNameNeverLeadsOutOfTheDataFolder)
 {
     EventEditor* editor = openEditor(EventEditorMode::NeueVeranstaltung);

@@ -3,10 +3,13 @@
 // and at least three rows.
 #include "capture/ui/corrections/lap_windows.h"
 #include "capture/ui/corrections/split_time_import_dialog.h"
+#include "capture/ui/manual/manual_entry_dialogs.h"
+#include "capture/ui/manual/manual_entry_window.h"
 #include "capture/ui/time_reader_window.h"
 #include "capture/ui/timelists/csv_import_window.h"
 #include "core/controls/bit_check_box.h"
 #include "core/controls/notice_list.h"
+#include "core/network/log_on.h"
 #include "core/program_notices.h"
 #include "tests/support/fits_screen.h"
 #include "tests/support/lap_event.h"
@@ -230,6 +233,42 @@ namespace {
             expectRowsInView(*grid);
         }
         expectNoOverlaps(*import);
+    }
+
+    // "manuelle Ergebniseingabe" from the chooser: the notice that the connection to the server
+    // was lost, with the data it had not confirmed, stands whole in the window's notices at once,
+    // and
+    // "Fehlerliste bearbeiten" shows its grid's three columns, "Status" included, side by side.
+    TEST_F(CaptureWindowsOnScreen, TheManualEntryShowsItsNoticesAndItsErrorListWhole)
+    {
+        start();
+        QTest::mouseClick(main->m_captureButton, Qt::LeftButton);
+        choose(QStringLiteral("&manuelle Ergebniseingabe"));
+        auto* manual = shown<ManualEntryWindow>();
+        ASSERT_NE(manual, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(manual));
+        const QString lost = LogOn::connectionLostText({ QStringLiteral("das Ergebnis 00:41:12,3 der Startnummer 12"),
+            QStringLiteral("das Ergebnis 00:42:00,1 der Startnummer 13") });
+        services.session.programNotices().tell(lost, MsgType::Warning);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noticesInView(*manual->m_notices).contains(lost); }, 2000));
+        // Whole in view at once, not a few lines of it to scroll through.
+        const QString shownLost = QString(lost).replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+        for (const QLabel* label : manual->m_notices->findChildren<QLabel*>()) {
+            if (label->text() == shownLost) {
+                EXPECT_EQ(inView(label), label->rect()) << inView(label).height() << " of " << label->height() << " px";
+            }
+        }
+        expectOnScreen(*manual, screen());
+
+        manual->m_startNumberEdit->setText(QStringLiteral("99999"));
+        QTest::keyClick(manual->m_startNumberEdit, Qt::Key_Return);
+        ASSERT_TRUE(manual->m_errorListButton->isEnabled());
+        whileOpen<ManualErrorListDialog>([&] { QTest::mouseClick(manual->m_errorListButton, Qt::LeftButton); },
+            [&](ManualErrorListDialog& list) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+                expectColumnsWhole(*list.m_errorGrid);
+                expectOnScreen(list, screen());
+            });
     }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -61,6 +62,15 @@ namespace {
             return 0;
         }
         return t.toInt(ok);
+    }
+    // The lap count typed: a whole number; an emptied field holds none.
+    int lapCount(const QString& text, bool* ok)
+    {
+        if (text.trimmed().isEmpty()) {
+            *ok = false;
+            return 0;
+        }
+        return wholeNumber(text, ok);
     }
 } // namespace
 
@@ -169,11 +179,13 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
              return m_questions->ask(text, std::move(answered));
          },
             [this](int id) { m_questions->withdraw(id); } });
-    // A notice gets room to be read (the lists scroll past a few lines); the window never shrinks.
+    // A notice gets room to be read (the lists scroll past a few lines): the window grows in
+    // height where it must, never in width, so that the fields the timekeeper types into stay
+    // where they are, as large as they are.
     for (NoticeList* list : { m_questions, m_notices })
         connect(list, &NoticeList::changed, this, [this] {
-            if (isVisible())
-                resize(size().expandedTo(sizeHint()));
+            if (isVisible() && sizeHint().height() > height())
+                resize(width(), sizeHint().height());
         });
     if (mode == RundenModus::Restmeter) {
         m_lapLengthButton->hide();
@@ -245,7 +257,8 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     }
     m_lapLengthLabel->setText(formatRundenLaenge(m_lapLength) + QStringLiteral(" m"));
     // As wide as its fields and the column beside them ask for: a window is otherwise shown at most
-    // two thirds of the screen wide, which squeezed the laps beside "Rundenlänge ändern".
+    // two thirds of the screen wide, which squeezed the laps beside "Rundenlänge ändern". Taken
+    // again once it is shown, with the look its controls have then.
     resize(sizeHint());
     m_open = true;
     // A start number handed in is shown at once.
@@ -359,7 +372,9 @@ void LapEntryDialog::showRunner()
         m_totalModeButton->setEnabled(false);
         setInputsEnabled(false);
         m_session.sound().warningBeep();
+        // Selected: the next digits start a new number instead of joining the one not found.
         m_startNumberEdit->setFocus();
+        m_startNumberEdit->selectAll();
         return;
     }
     m_deleteButton->setEnabled(true);
@@ -410,6 +425,15 @@ bool LapEntryDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void LapEntryDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_sized)
+        return;
+    m_sized = true;
+    resize(size().expandedTo(sizeHint()));
 }
 
 void LapEntryDialog::keyPressEvent(QKeyEvent* event)
@@ -520,7 +544,8 @@ void LapEntryDialog::leaveLaps()
     bool okRest = false;
     bool okRunden = false;
     wholeNumber(m_remainingEdit->text(), &okRest);
-    const int runden = wholeNumber(m_lapsEdit->text(), &okRunden);
+    // An emptied lap count is no count: refused, not taken as 0.
+    const int runden = lapCount(m_lapsEdit->text(), &okRunden);
     if (!okRest || !okRunden) {
         refuse(okRest ? m_lapsEdit : m_remainingEdit,
             okRest ? QStringLiteral("Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben.")
@@ -559,8 +584,12 @@ void LapEntryDialog::leaveRemainingMetres()
         return;
     }
     bool okRunden = false;
-    const int runden = wholeNumber(m_lapsEdit->text(), &okRunden);
-    m_savedLaps = okRunden ? runden : m_savedLaps;
+    const int runden = lapCount(m_lapsEdit->text(), &okRunden);
+    if (!okRunden) {
+        refuse(m_lapsEdit, QStringLiteral("Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben."));
+        return;
+    }
+    m_savedLaps = runden;
     const RundenDistanz d = gesamtStreckeBerechnen(m_savedLaps, rest, m_lapLength, inKilometres());
     m_lapsDistanceEdit->setText(d.rundenStrecke);
     m_totalEdit->setText(d.gesamtText);
@@ -613,7 +642,7 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
     s.wettbewerb = m_competition;
     s.erfassungsmaske = m_mask;
     s.laenge = m_lapLength;
-    s.runden = wholeNumber(m_lapsEdit->text(), &okRunden);
+    s.runden = lapCount(m_lapsEdit->text(), &okRunden);
     s.rest = wholeNumber(m_remainingEdit->text(), &okRest);
     s.gesamt = deutscheZahlLesen(m_totalEdit->text()).value_or(0);
     s.jetzt = nowInDays();

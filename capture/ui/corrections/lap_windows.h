@@ -14,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
+class QShowEvent;
 class QProgressBar;
 class QLabel;
 class QLineEdit;
@@ -92,6 +93,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Shown the first time: as large as its controls ask for with the look they have then.
+    void showEvent(QShowEvent* event) override;
     // Closing the window withdraws the lap count question still standing.
     void done(int result) override;
 
@@ -148,6 +151,7 @@ private:
     QString m_competition;
     bool m_totalMode = false;
     bool m_open = false;
+    bool m_sized = false; // sized once shown
     QString m_shownNumber; // the start number whose runner the fields show
     QStringList m_shownRecord; // what the fields held when they last showed him
 };

@@ -10,6 +10,10 @@ namespace {
     {
         auto* w = new ManualEntryWindow(session, modus, parent);
         w->show();
+        // Opened to be typed into: it has the keys at once, in its number field, also where no
+        // window manager hands them to a new window.
+        w->raise();
+        w->activateWindow();
         return w;
     }
 }

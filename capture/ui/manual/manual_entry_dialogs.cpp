@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/grid_fit.h"
 #include "platform/sound.h"
 
 #include <QGridLayout>
@@ -147,6 +148,13 @@ void RunTimeCorrectionDialog::save()
         m_runTimeEdit->setFocus();
         return;
     }
+    // A time the event cannot keep as typed is refused, not cut.
+    if (const QString zuViele = stellenFehler(*text, 1, zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
+        !zuViele.isEmpty()) {
+        m_session.prompter().message(zuViele, MsgType::Error);
+        m_runTimeEdit->setFocus();
+        return;
+    }
     m_resultText = *text;
     accept();
 }
@@ -154,13 +162,12 @@ void RunTimeCorrectionDialog::save()
 // ---------------------------------------------------------------------------------------------
 // ManualErrorListDialog
 
-ManualErrorListDialog::ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei,
-    const Fehlerliste& list, ResultTransfer& transfer, QWidget* parent)
+ManualErrorListDialog::ManualErrorListDialog(Session& session, ManualEntry& entry, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
-    , m_wettkampfdatei(wettkampfdatei)
-    , m_list(list)
-    , m_transfer(&transfer)
+    , m_entry(entry)
+    , m_list(entry.errorList())
+    , m_transfer(&entry.transfer())
 {
     setObjectName(QStringLiteral("StandardErrForm"));
     setWindowTitle(QStringLiteral("Fehlerliste bearbeiten"));
@@ -174,6 +181,8 @@ ManualErrorListDialog::ManualErrorListDialog(Session& session, const QStringList
     m_errorGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_errorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_errorGrid->verticalHeader()->hide();
+    // The grid asks for the width of its columns: "Status" stands whole, without a scroll bar.
+    look::fitGridToColumns(m_errorGrid);
 
     m_nameLabel = named(new QLabel(this), "LabelName");
     m_clubLabel = named(new QLabel(this), "LabelVerein");
@@ -228,6 +237,7 @@ ManualErrorListDialog::ManualErrorListDialog(Session& session, const QStringList
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     SetFormDesign(this);
     fillGrid();
+    look::fitGridToColumns(m_errorGrid);
     // Asked on every way out, also when the program closes.
     addCloseQuestion(this, [this] {
         return !correctionsUnsaved() || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
@@ -277,7 +287,9 @@ void ManualErrorListDialog::selectEntry(int row)
 
 void ManualErrorListDialog::lookUpStartNumber()
 {
-    const std::optional<Teilnehmer> t = finde(m_wettkampfdatei, m_startNumberEdit->text());
+    // The event as the manual entry read it when this window opened: a late entry registered at the
+    // server meanwhile is found.
+    const std::optional<Teilnehmer> t = finde(m_entry.eventLines(), m_startNumberEdit->text());
     if (!t) {
         m_nameLabel->setText(kNotFound);
         m_clubLabel->clear();
@@ -327,27 +339,43 @@ void ManualErrorListDialog::deleteEntry()
     m_deleteButton->setEnabled(false);
 }
 
+namespace {
+    // The question before a time of the list replaces another result the server holds now.
+    QString overwriteQuestion(const Fehlereintrag& e, const QString& beimServer)
+    {
+        return QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer ") + e.startnummer
+            + QStringLiteral(" h\u00E4lt der Server inzwischen die Laufzeit ") + beimServer
+            + QStringLiteral(". In der Fehlerliste steht f\u00FCr ihn die Zeit ") + e.zeit
+            + (e.uebernommen ? QStringLiteral("; sie wurde aus der letzten Erfassung \u00FCbernommen, ihre "
+                                              "Speicherung hatte der Server nicht best\u00E4tigt.")
+                             : QStringLiteral("."))
+            + QStringLiteral("\r\n\r\nM\u00F6chten Sie die Laufzeit ") + beimServer + QStringLiteral(" mit der Zeit ")
+            + e.zeit
+            + QStringLiteral(" \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die Laufzeit des Servers, und die Zeit "
+                             "bleibt als nicht zugeordneter Eintrag in der Fehlerliste.");
+    }
+} // namespace
+
 void ManualErrorListDialog::save()
 {
     if (m_waiting || m_transfer->listRunning())
         return;
-    // A time taken over from an earlier run's window, unconfirmed then: the event may hold
-    // another result for the runner by now. It is replaced only on the user's word, as a time
-    // stopped live is; "Nein" keeps the event's result and the time waits as an error, and nothing is sent.
+    // Compared with what the server holds now, not with what the event held when this window or
+    // the manual entry opened: another station may have stored a result for the runner meanwhile.
+    if (!m_entry.readEventNow()) {
+        m_session.prompter().message(
+            QStringLiteral("Die Fehlerliste wurde nicht gesendet: die Veranstaltung kann nicht gelesen werden, um sie "
+                           "mit dem zu vergleichen, was der Server h\u00E4lt."),
+            MsgType::Error);
+        return;
+    }
+    // A time that would replace another result the server holds is sent only on the user's word,
+    // as a time stopped live is; "Nein" (and Escape) keeps the server's result and the time waits as
+    // an error, and nothing is sent.
     bool zurueckgestellt = false;
-    for (const Fehlerliste::Strittig& st : m_list.strittigeUebernahmen(m_wettkampfdatei)) {
-        const Fehlereintrag& e = m_list.eintraege().at(st.row);
+    for (const Fehlerliste::Strittig& st : m_list.strittige(m_entry.eventLines())) {
         m_session.sound().warningBeep();
-        if (m_session.prompter().message(QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer ") + e.startnummer
-                    + QStringLiteral(" h\u00E4lt die Veranstaltung inzwischen die Laufzeit ") + st.inVeranstaltung
-                    + QStringLiteral(". Die Zeit ") + e.zeit
-                    + QStringLiteral(
-                        " wurde aus der letzten Erfassung \u00FCbernommen; ihre Speicherung hatte der Server "
-                        "nicht best\u00E4tigt.\r\n\r\nM\u00F6chten Sie die Laufzeit ")
-                    + st.inVeranstaltung + QStringLiteral(" mit der Zeit ") + e.zeit
-                    + QStringLiteral(" \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die Laufzeit der Veranstaltung, "
-                                     "und die \u00FCbernommene Zeit bleibt als nicht zugeordneter Eintrag in der "
-                                     "Fehlerliste."),
+        if (m_session.prompter().message(overwriteQuestion(m_list.eintraege().at(st.row), st.inVeranstaltung),
                 MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
             != MsgResult::Yes) {
             m_list.zurueckstellen(st.row);
@@ -368,29 +396,31 @@ void ManualErrorListDialog::save()
             SafeAnswer::No))
         return; // nothing is sent; the window stays with the corrections made, to finish them
 
-    m_sent = m_list.korrigierte();
     QList<QPair<qint32, QString>> ergebnisse;
     // A run time goes in the stored form; a distance stays as typed.
     const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
-    for (const Fehlereintrag& e : std::as_const(m_sent))
+    for (const Fehlereintrag& e : m_list.korrigierte())
         ergebnisse.append({ e.startnummer.toInt(), ergebnistext(e.zeit, 0, false, aufloesung) });
     if (!m_transfer->sendList(ergebnisse)) {
         m_session.prompter().message(
-            QStringLiteral("Die Fehlerliste konnte nicht gesendet werden: keine Verbindung zum Server."),
-            MsgType::Error);
+            QStringLiteral("Die Fehlerliste wurde nicht gesendet: keine Verbindung zum Server."), MsgType::Error);
         return;
     }
-    // The transfer is the manual-entry window's: what the server confirms after this window has
-    // closed still reaches the window's list.
-    m_sentList = m_list;
-    // What went is kept whichever way the window closes: only what is changed after it is unsaved.
+    // The station's list of results has every time now, and is their one owner until the server
+    // has them: it sends again what gets no reply. The error list keeps none of them; the entries
+    // still to be given to a runner go, as asked. What the server refuses comes back as an error,
+    // whichever way this window closes.
+    m_list = Fehlerliste();
+    m_entry.replaceErrorList(m_list);
     m_changed = false;
     m_waiting = true;
+    m_row = -1;
+    fillGrid();
     connect(
         m_transfer, &ResultTransfer::listFinished, this,
-        [this](const QList<qint32>& bestaetigt, bool) {
+        [this](const QList<qint32>&, bool) {
             m_waiting = false;
-            listSent(bestaetigt);
+            listSent();
         },
         Qt::SingleShotConnection);
     m_saveButton->setEnabled(false);
@@ -398,46 +428,37 @@ void ManualErrorListDialog::save()
 
 void ManualErrorListDialog::resultSettledLate(const QString& startnummer, const QString& ergebnistext, bool stored)
 {
-    const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
-    for (manualentry::Fehlerliste* liste : { &m_list, m_sentList ? &*m_sentList : nullptr }) {
-        if (!liste)
-            continue;
-        if (stored)
-            liste->vomServerGespeichert(startnummer, ergebnistext, aufloesung);
-        else
-            liste->vomServerAbgelehnt(startnummer, ergebnistext, aufloesung);
-    }
+    // Refused after its waiting time: the time is an error again, here as in the manual entry.
+    if (stored)
+        return;
+    m_list.append({ startnummer, ergebnistext.chopped(ergebnistext.endsWith(u';') ? 1 : 0), false });
     m_row = -1;
     fillGrid();
 }
 
-void ManualErrorListDialog::listSent(const QList<qint32>& confirmed)
+void ManualErrorListDialog::listSent()
 {
-    QList<Fehlereintrag> ok;
-    QList<qint32> offen = confirmed;
-    for (const Fehlereintrag& e : std::as_const(m_sent))
-        if (offen.removeOne(e.startnummer.toInt()))
-            ok.append(e);
-    m_list.entferneBestaetigte(ok);
-    // A refused result waits as an error: sent again as it is, it would be refused again.
-    const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
     QList<ReplyOutcome> abgelehnt;
+    qsizetype unbeantwortet = 0;
     for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
-        if (r.outcome != ResultTransfer::Outcome::Refused)
-            continue;
-        m_list.vomServerAbgelehnt(QString::number(r.startnummer), r.ergebnistext, aufloesung);
-        abgelehnt.append(r.reply);
+        if (r.outcome == ResultTransfer::Outcome::Refused)
+            abgelehnt.append(r.reply);
+        else if (r.outcome == ResultTransfer::Outcome::Unanswered)
+            ++unbeantwortet;
     }
     m_saveButton->setEnabled(true);
-    if (!m_list.isEmpty()) {
-        QString text = QStringLiteral("%1 Eintr\u00E4ge wurden vom Server nicht best\u00E4tigt und bleiben in der "
-                                      "Fehlerliste.")
-                           .arg(m_list.size());
-        if (!abgelehnt.isEmpty())
-            text += u'\n' + ablehnungenMeldung(abgelehnt);
-        // Told by the capture window once this one has closed: no box comes out of the reply.
-        m_outcomeText = text;
-    }
+    QStringList text;
+    if (unbeantwortet > 0)
+        text << QStringLiteral("%1 Ergebnis(se) der Fehlerliste hat der Server noch nicht best\u00E4tigt; sie bleiben "
+                               "in der Liste der Ergebnisse, die noch zum Server m\u00FCssen, und werden von ihr "
+                               "gesendet, bis der Server antwortet.")
+                    .arg(unbeantwortet);
+    if (!abgelehnt.isEmpty())
+        text << ablehnungenMeldung(abgelehnt)
+                + QStringLiteral("\nSie stehen wieder in der Fehlerliste, wo Sie sie dem richtigen Teilnehmer "
+                                 "zuordnen k\u00F6nnen.");
+    // Told by the capture window once this one has closed: no box comes out of the reply.
+    m_outcomeText = text.join(u'\n');
     accept();
 }
 

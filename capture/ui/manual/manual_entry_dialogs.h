@@ -16,6 +16,7 @@ class QTableWidget;
 
 namespace velocan {
 
+class ManualEntry;
 class ResultTransfer;
 class Session;
 class TimeTextEdit;
@@ -69,14 +70,15 @@ public:
     QPushButton* m_cancelButton = nullptr;
 };
 
-// "Fehlerliste bearbeiten": the start numbers manual entry did not find. Each entry can be given
-// to a participant of the event or deleted; saving sends the corrected ones as a list transfer
-// through the manual-entry window's `transfer` and hands back what the server did not confirm.
+// "Fehlerliste bearbeiten": the start numbers manual entry did not find, with their times, and the
+// times the server refused. Each entry can be given to a participant of the event (as the entry
+// read it last) or deleted; saving reads the event again, asks before a time replaces another
+// result the server holds, and sends the corrected ones as a list transfer through the entry's
+// transfer: they leave the error list for the station's list of results at once.
 class ManualErrorListDialog : public QDialog {
     Q_OBJECT
 public:
-    ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& list,
-        ResultTransfer& transfer, QWidget* parent = nullptr);
+    ManualErrorListDialog(Session& session, ManualEntry& entry, QWidget* parent = nullptr);
 
     void selectEntry(int row);
     void lookUpStartNumber();
@@ -84,16 +86,12 @@ public:
     void deleteEntry(); // "&Löschen"
     void save(); // "&Speichern"
     // A result sent earlier that the server confirmed or refused after its waiting time, while
-    // this window is open: its list follows as the manual-entry window's does.
+    // this window is open: a refused one stands in its list again, as in the manual entry's.
     void resultSettledLate(const QString& startnummer, const QString& ergebnistext, bool stored);
 
-    // After OK: the window's new list (corrected entries the server did not confirm).
-    const manualentry::Fehlerliste& remainingList() const { return m_list; }
-    // Closed otherwise after the list was sent: the list as it went, its entries given to the
-    // runners they were sent for, so that what the server stores later leaves it and nothing sent
-    // is offered again as an error to give to another runner. Empty when nothing was sent.
-    const std::optional<manualentry::Fehlerliste>& sentList() const { return m_sentList; }
-    // After OK: what the server did not store of the list, in words; empty when it stored all.
+    // The list as it stands in the window.
+    const manualentry::Fehlerliste& workingList() const { return m_list; }
+    // After OK: what the server did not store of the list yet, in words; empty when it stored all.
     const QString& outcomeText() const { return m_outcomeText; }
 
     QTableWidget* m_errorGrid = nullptr;
@@ -114,12 +112,12 @@ public slots:
 
 private:
     void fillGrid();
-    void listSent(const QList<qint32>& confirmed);
+    void listSent();
     // Entries given to a participant or deleted, or a start number typed and not taken over.
     bool correctionsUnsaved() const;
 
     Session& m_session;
-    QStringList m_wettkampfdatei;
+    ManualEntry& m_entry;
     manualentry::Fehlerliste m_list;
     QString m_foundStartnummer;
     // What the start-number field showed last: a number typed since is not taken over yet.
@@ -129,8 +127,6 @@ private:
     ResultTransfer* m_transfer = nullptr;
     bool m_waiting = false; // the list sent is on its way
     QString m_outcomeText;
-    QList<manualentry::Fehlereintrag> m_sent;
-    std::optional<manualentry::Fehlerliste> m_sentList;
 };
 
 } // namespace velocan

@@ -46,6 +46,7 @@ namespace {
         = QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden und wurde deshalb in die Fehlerliste "
                          "eingef\u00FCgt.\n\rDiese k\u00F6nnen Sie anschlie\u00DFend manuell bearbeiten.");
     const QString kNotFound = QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden.");
+    const QString kUnknownRunner = QStringLiteral("Teilnehmer nicht gefunden");
     const QString kNoStartNumber
         = QStringLiteral("Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
 
@@ -242,6 +243,12 @@ void ManualEntryWindow::buildWidgets()
     look::fitGridToColumns(m_rankingGrid);
 
     m_notices = new NoticeList(this);
+    // Room for a notice of several lines once one comes (more scroll): the lost connection with
+    // what the server had not confirmed reads whole at once. Below the fields, so that they keep
+    // their place when the window grows for it.
+    const QMargins noticeMargins = m_notices->layout()->contentsMargins();
+    m_notices->setMinimumHeight(
+        NoticeColumn::kShownHeight + 2 * m_notices->frameWidth() + noticeMargins.top() + noticeMargins.bottom());
 
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(20);
@@ -362,10 +369,11 @@ bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ManualEntryWindow::applyEditMask()
 {
-    if (!m_participant)
+    if (!m_participant && m_unknownNumber.isEmpty())
         return;
-    const Maske m = manualentry::SetEditMask(
-        m_participant->erfassungsmaske, m_session.state().Zeitmessfamilie, wholeSecondsOnly());
+    // A number not found takes the mask of the first competition.
+    const int erfassungsmaske = m_participant ? m_participant->erfassungsmaske : m_firstMask;
+    const Maske m = manualentry::SetEditMask(erfassungsmaske, m_session.state().Zeitmessfamilie, wholeSecondsOnly());
     const std::optional<QString> bisher = m_resultEdit->validatedText();
     // A time typed stays typed in the new layout; one the window showed is shown.
     const bool typed = m_typedResult.typed();
@@ -388,13 +396,14 @@ void ManualEntryWindow::showStoredResult(const QString& leistung)
 
 void ManualEntryWindow::wholeSecondsChanged()
 {
-    if (m_participant && m_mode == Modus::Manuell)
+    if (m_mode == Modus::Manuell)
         applyEditMask();
 }
 
 void ManualEntryWindow::clearParticipant()
 {
     m_participant.reset();
+    m_unknownNumber.clear();
     for (QLabel* l : { m_startNumberLabel, m_nameLabel, m_clubLabel, m_ageClassLabel, m_competitionLabel })
         l->clear();
     if (m_mode == Modus::Manuell) {
@@ -418,11 +427,70 @@ void ManualEntryWindow::updateErrorCount()
 
 void ManualEntryWindow::fileNotFound(const QString& nr, const QString& time)
 {
-    m_entry->fileNotFound(nr, time);
-    tell(QStringLiteral("Startnummer %1: ").arg(nr) + kNotFoundForErrorList);
-    m_startNumberEdit->clear();
-    m_startNumberEdit->setFocus();
+    if (m_entry->fileNotFound(nr, time))
+        tell(QStringLiteral("Startnummer %1: Die Zeit %2 steht mit der Startnummer in der Fehlerliste.").arg(nr, time),
+            false);
+    else
+        tell(QStringLiteral("Startnummer %1: ").arg(nr) + kNotFoundForErrorList);
     clearParticipant();
+    m_startNumberEdit->setFocus();
+    if (m_mode == Modus::ManuelleStoppuhr && time.isEmpty()) {
+        // The time is stopped after the number and goes with it; selected, the number gives way
+        // to the next runner's first digit.
+        m_startNumberEdit->selectAll();
+        return;
+    }
+    m_startNumberEdit->clear();
+}
+
+void ManualEntryWindow::showUnknownNumber(const QString& nr)
+{
+    // Kept at once; the time typed next goes with it into the error list, so that no digit of
+    // the time becomes a start number.
+    m_entry->fileNotFound(nr, QString());
+    clearParticipant();
+    m_unknownNumber = nr;
+    m_startNumberLabel->setText(nr);
+    m_nameLabel->setText(kUnknownRunner);
+    m_resultEdit->clear();
+    applyEditMask();
+    m_resultEdit->setEnabled(true);
+    m_saveButton->setEnabled(true);
+    m_typedResult.shown();
+    m_resultEdit->setFocus();
+    m_resultEdit->selectAll();
+    tell(QStringLiteral("Startnummer %1: ").arg(nr) + kNotFoundForErrorList
+        + QStringLiteral("\n\rDie Zeit, die Sie jetzt eingeben, wird mit ihr in der Fehlerliste gesichert; Enter "
+                         "ohne Zeit geht zur n\u00E4chsten Startnummer."));
+}
+
+void ManualEntryWindow::fileTimeOfUnknownNumber()
+{
+    const QString nr = m_unknownNumber;
+    if (!m_resultEdit->isBlank()) {
+        const std::optional<QString> text = m_resultEdit->validatedText();
+        if (!text) {
+            tell(TimeTextEdit::errorText(TimeTextEdit::Error::Incomplete));
+            m_resultEdit->setFocus();
+            return;
+        }
+        if (const QString zuViele = stellenFehler(*text, m_firstMask, m_entry->storedResolution());
+            !zuViele.isEmpty()) {
+            tell(zuViele);
+            m_resultEdit->setFocus();
+            return;
+        }
+        const QString zeit
+            = ergebnistext(*text, m_firstMask, wholeSecondsOnly(), m_entry->storedResolution()).chopped(1);
+        m_entry->fileNotFound(nr, zeit);
+        tell(QStringLiteral("Startnummer %1: Die Zeit %2 steht mit der Startnummer in der Fehlerliste.").arg(nr, zeit),
+            false);
+    }
+    // The next runner's number goes into an empty field.
+    clearParticipant();
+    m_startNumberEdit->clear();
+    m_editShowsSent = false;
+    m_startNumberEdit->setFocus();
 }
 
 void ManualEntryWindow::showParticipant(const Teilnehmer& t)
@@ -451,7 +519,7 @@ void ManualEntryWindow::lookUpStartNumber()
     // keeps the participant with what was typed.
     if (m_mode == Modus::Manuell && !nr.isEmpty() && typedRecord()
         && !m_session.prompter().confirm(kDropTypedRecordQuestion, SafeAnswer::No)) {
-        m_startNumberEdit->setText(m_participant->startnummer);
+        m_startNumberEdit->setText(m_participant ? m_participant->startnummer : m_unknownNumber);
         m_resultEdit->setFocus();
         return;
     }
@@ -469,7 +537,12 @@ void ManualEntryWindow::lookUpStartNumber()
             m_resultLabel->clear();
             return;
         }
-        fileNotFound(nr, reading);
+        // Mode 1 keeps the time typed next with the number; the stopwatch modes file the reading
+        // taken with it, or the one stopped after it.
+        if (m_mode == Modus::Manuell)
+            showUnknownNumber(nr);
+        else
+            fileNotFound(nr, reading);
         return;
     }
     showParticipant(*t);
@@ -513,15 +586,15 @@ void ManualEntryWindow::setReplyTimeoutMs(int ms) { m_entry->transfer().setTimeo
 
 void ManualEntryWindow::send(const QString& startnummer, const std::optional<QString>& text)
 {
-    const bool sent = m_entry->send(startnummer, text);
-    // Sent, or (without a connection) filed in the error list with its runner and told: what was
-    // typed has gone where it now stands, and the next keys are the next runner's.
+    m_entry->send(startnummer, text);
+    // In the station's list of results, sent or waiting for a server: what was typed has gone
+    // where it now stands, and the next keys are the next runner's.
     m_annulled = false;
     m_typedResult.shown();
-    readyForNextNumber(sent);
+    readyForNextNumber();
 }
 
-void ManualEntryWindow::readyForNextNumber(bool sent)
+void ManualEntryWindow::readyForNextNumber()
 {
     // The entry stays in view until the server confirms it, or, not sent, with the notice that it
     // waits in the error list. The keys go to the number field whatever the server does:
@@ -529,7 +602,7 @@ void ManualEntryWindow::readyForNextNumber(bool sent)
     // nothing typed for the next runner goes into this one's time.
     m_startNumberEdit->setFocus();
     m_startNumberEdit->selectAll();
-    m_editShowsSent = sent;
+    m_editShowsSent = true;
 }
 
 void ManualEntryWindow::confirmed(const SentResult& sent)
@@ -559,6 +632,10 @@ void ManualEntryWindow::notStored(const SentResult& sent)
 
 void ManualEntryWindow::saveResult()
 {
+    if (!m_unknownNumber.isEmpty()) {
+        fileTimeOfUnknownNumber();
+        return;
+    }
     if (!m_participant || m_mode == Modus::Sprecher)
         return;
     if (m_annulled) {
@@ -568,6 +645,13 @@ void ManualEntryWindow::saveResult()
     std::optional<QString> text = m_resultEdit->validatedText();
     if (!text) {
         tell(TimeTextEdit::errorText(TimeTextEdit::Error::Incomplete));
+        m_resultEdit->setFocus();
+        return;
+    }
+    // A time with more digits than the event keeps is refused with the reason, never cut.
+    if (const QString zuViele = stellenFehler(*text, m_participant->erfassungsmaske, m_entry->storedResolution());
+        !zuViele.isEmpty()) {
+        tell(zuViele);
         m_resultEdit->setFocus();
         return;
     }
@@ -612,14 +696,13 @@ void ManualEntryWindow::annulOrCorrect()
 
 void ManualEntryWindow::editErrorList()
 {
-    ManualErrorListDialog dialog(m_session, m_entry->eventLines(), m_entry->errorList(), m_entry->transfer(), this);
+    // The event as the server holds it now: a late entry registered meanwhile is found there, and
+    // "Speichern" reads it again before it compares.
+    m_entry->readEventNow();
+    ManualErrorListDialog dialog(m_session, *m_entry, this);
     m_errorListDialog = &dialog;
-    const int result = dialog.exec();
+    dialog.exec();
     m_errorListDialog = nullptr;
-    if (result == QDialog::Accepted)
-        m_entry->replaceErrorList(dialog.remainingList());
-    else if (dialog.sentList())
-        m_entry->replaceErrorList(*dialog.sentList());
     // What the server did with the list is told here, after the dialog closed.
     if (!dialog.outcomeText().isEmpty())
         tell(dialog.outcomeText());
@@ -724,7 +807,8 @@ void ManualEntryWindow::showClassRanking(const QString& reading)
 
 bool ManualEntryWindow::typedRecord() const
 {
-    return m_mode == Modus::Manuell && m_participant && (m_annulled || m_typedResult.typed());
+    return m_mode == Modus::Manuell && (m_participant || !m_unknownNumber.isEmpty())
+        && (m_annulled || m_typedResult.typed());
 }
 
 bool ManualEntryWindow::askBeforeClosing()
@@ -736,20 +820,15 @@ bool ManualEntryWindow::askBeforeClosing()
                 "auf Null zur\u00FCcksetzen? Dieser Vorgang kann nicht r\u00FCckg\u00E4ngig gemacht werden."),
             SafeAnswer::No))
         return false;
-    // What is kept in the program folder comes back with the next window of this event.
-    const bool bewahrt = m_entry->keptForRestart();
+    // Results that wait for the server stay in the station's list of results, which sends them;
+    // the error list is kept in the program folder and comes back with the next window.
     const qsizetype wartend = m_entry->unconfirmed().size();
-    const qsizetype offenVorher = m_entry->errorList().size();
-    if (wartend > 0
-        && !m_session.prompter().confirm(FehlerlistenSicherung::unbestaetigtFrage(wartend, bewahrt), SafeAnswer::No))
+    if (wartend > 0 && !m_session.prompter().confirm(FehlerlistenSicherung::unbestaetigtFrage(wartend), SafeAnswer::No))
         return false;
-    // A result asked about above whose waiting time ran out while the question stood went to the
-    // error list: it was asked about already. Only entries not asked about bring the next question.
     const qsizetype offen = m_entry->errorList().size();
-    const qsizetype gefragt
-        = std::clamp<qsizetype>(std::min(offen - offenVorher, wartend - m_entry->unconfirmed().size()), 0, offen);
-    return offen - gefragt == 0
-        || m_session.prompter().confirm(FehlerlistenSicherung::fehlerlisteFrage(offen, bewahrt), SafeAnswer::No);
+    return offen == 0
+        || m_session.prompter().confirm(
+            FehlerlistenSicherung::fehlerlisteFrage(offen, m_entry->keptForRestart()), SafeAnswer::No);
 }
 
 void ManualEntryWindow::closeEvent(QCloseEvent* event)

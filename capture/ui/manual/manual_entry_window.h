@@ -127,13 +127,19 @@ private:
     void showStoredResult(const QString& leistung);
     void showParticipant(const manualentry::Teilnehmer& t);
     void clearParticipant();
+    // Stopwatch modes: a number not found, filed with the reading taken for it or stopped after
+    // it; without one (the manual stopwatch) the number stays in its field, selected.
     void fileNotFound(const QString& nr, const QString& time);
+    // Mode 1: a number not found is filed at once and the result field takes the time typed next,
+    // which "Speichern" (Enter) files with it (fileTimeOfUnknownNumber).
+    void showUnknownNumber(const QString& nr);
+    void fileTimeOfUnknownNumber();
     void updateErrorCount();
     // Sends the result (or the annulment) for the shown participant.
     void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
-    // Stopwatch modes: the time taken (sent, or kept in the error list when it could not be sent)
-    // has its number; selected, the number gives way to the next runner's first digit.
-    void readyForNextNumber(bool sent);
+    // The time taken has gone to the station's list of results with its number; selected, the
+    // number gives way to the next runner's first digit.
+    void readyForNextNumber();
     void confirmed(const SentResult& sent);
     void notStored(const SentResult& sent);
     // The overwrite questions (manual_entry_window_overwrite.cpp).
@@ -171,6 +177,8 @@ private:
     ManualErrorListDialog* m_errorListDialog = nullptr;
     SpeakerRanking* m_ranking = nullptr;
     std::optional<manualentry::Teilnehmer> m_participant;
+    // Mode 1: a number not found, shown while the time for it is typed.
+    QString m_unknownNumber;
     int m_firstMask = 1;
     int m_stopwatchQuestion = 0; // the question about another stopwatch server in view; 0: none
     // The overwrite questions in view, by start number: one per runner, about his newest time.

@@ -1,5 +1,6 @@
 #include "output/ui/stages/stage_race_window.h"
 
+#include "core/controls/date_field.h"
 #include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/prompter.h"
@@ -81,8 +82,9 @@ StageRaceWindow::StageRaceWindow(Session& session, StageRaceHooks hooks, QWidget
     m_nameEdit = named(new QLineEdit(basis), "Edit1");
     m_organiserEdit = named(new QLineEdit(basis), "Edit2");
     m_placeEdit = named(new QLineEdit(basis), "Edit3");
-    m_fromDateEdit = named(new QDateEdit(basis), "DateTimePicker1");
-    m_toDateEdit = named(new QDateEdit(basis), "DateTimePicker2");
+    // Typed by keys as the other fields are: a click or Tab puts a part of the date under them.
+    m_fromDateEdit = named(new DateField(basis), "DateTimePicker1");
+    m_toDateEdit = named(new DateField(basis), "DateTimePicker2");
     for (QDateEdit* d : { m_fromDateEdit, m_toDateEdit }) {
         d->setDisplayFormat(stages::Datumsformat);
         d->setCalendarPopup(true);

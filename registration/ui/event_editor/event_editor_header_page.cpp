@@ -1,5 +1,6 @@
 #include "registration/ui/event_editor/event_editor_header_page.h"
 
+#include "core/controls/date_field.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "registration/event_editor_model.h"
@@ -30,7 +31,8 @@ EventHeaderPage::EventHeaderPage(EventEditorModel& model, Session& session, QWid
     m_eventNameEdit = editorlook::lineEdit(this, QStringLiteral("Edit1"));
     m_organiserEdit = editorlook::lineEdit(this, QStringLiteral("Edit2"));
     m_venueEdit = editorlook::lineEdit(this, QStringLiteral("Edit3"));
-    m_eventDateEdit = new QDateEdit(QDate::currentDate(), this);
+    // Typed as the other fields are: a click or Tab puts a part of the date under the keys.
+    m_eventDateEdit = new DateField(QDate::currentDate(), this);
     m_eventDateEdit->setObjectName(QStringLiteral("DateTimePicker1"));
     m_eventDateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_eventDateEdit->setCalendarPopup(true);
