@@ -27,6 +27,7 @@
 #include "registration/ui/teams/team_class_window.h"
 #include "registration/ui/teams/team_scoring_window.h"
 #include "shell/main_window.h"
+#include "tests/apps/main_window_driver.h"
 #include "tests/capture/simulators/timing_simulators.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -93,22 +94,6 @@ namespace {
             "1;Anna;Berger;TV Nord;1975;10 km;W45;99:99:99,99;12,00{00,00};0;0;0;GER;-1;;;;;0;0;", "[Ende]" };
     }
 
-    // Types `text` key by key into `edit`, after a click into it.
-    void typeInto(QLineEdit* edit, const QString& text)
-    {
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
-    }
-
-    // Makes `window` the active one. Qt's own wait counts a window as active while one of its own
-    // windows is: this waits for the window itself.
-    void activate(QWidget* window)
-    {
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
-    }
-
     void clickItem(QListWidget* list, int row)
     {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
@@ -120,12 +105,6 @@ namespace {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
 
-    // A window opened through the main window with something typed or changed in it.
-    struct Opened {
-        QPointer<QWidget> window;
-        std::function<bool()> kept; // what was typed is still there
-    };
-
     // A window of the table below: how it is opened and typed into, and what it asks before it
     // closes, in the order asked, each question with the answer that lets the input go.
     struct HeldWindow {
@@ -135,7 +114,7 @@ namespace {
         MsgResult keep; // the answer to the first question that keeps what was typed
     };
 
-    class MainWindowClosingTest : public ::testing::Test {
+    class MainWindowClosingTest : public MainWindowDriver {
     protected:
         MainWindow& create()
         {
@@ -149,27 +128,6 @@ namespace {
             activate(m_window.get());
             m_services.prompter.clear();
             return *m_window;
-        }
-
-        // A command of the main window's menu by its keys: Alt and the menu's letter, then the
-        // item's letter.
-        void menuKeys(Qt::Key menu, Qt::Key item)
-        {
-            activate(m_window.get());
-            QTest::keyClick(m_window.get(), menu, Qt::AltModifier);
-            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(popup, nullptr);
-            QTest::keyClick(popup, item);
-        }
-
-        // The window of `T` the main window holds, shown.
-        template <typename T> T* shownWindow()
-        {
-            T* window = m_window->findChild<T*>();
-            EXPECT_TRUE(window && window->isVisible());
-            if (window)
-                activate(window);
-            return window;
         }
 
         // A new record typed in a database window.
@@ -213,12 +171,6 @@ namespace {
             QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
         }
 
-        // A command button of the main window's client area.
-        QToolButton* commandButton(const char* name)
-        {
-            return m_window->centralWidget()->findChild<QToolButton*>(QString::fromLatin1(name));
-        }
-
         // An entry of "Ergebnisse erfassen", chosen and run.
         void runCaptureEntry(const QString& entry)
         {
@@ -239,10 +191,7 @@ namespace {
             QPointer<ManualEntryWindow> w = shownWindow<ManualEntryWindow>();
             if (!w)
                 return {};
-            QTest::keyClicks(w->m_startNumberEdit, QStringLiteral("1"));
-            QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
-            QTest::keyClick(w->m_resultEdit, Qt::Key_Home);
-            QTest::keyClicks(w->m_resultEdit, QStringLiteral("041123"));
+            typeTimeOfRunner1(*w);
             const QString typed = w->m_resultEdit->text();
             EXPECT_EQ(typed, u"0:41:12,3");
             return { w.data(), [w, typed] {
@@ -264,25 +213,6 @@ namespace {
             QTest::mouseClick(w->m_addButton, Qt::LeftButton);
             EXPECT_EQ(w->editing().anzahl(), 1);
             return { w.data(), [w] { return w && w->editing().anzahl() == 1 && w->editing().geaendert(); } };
-        }
-
-        EventEditor* openEventEditor()
-        {
-            QTest::mouseClick(commandButton("SpeedButton1"), Qt::LeftButton);
-            return shownWindow<EventEditor>();
-        }
-
-        // The event editor with the organiser changed.
-        Opened changeEvent()
-        {
-            QPointer<EventEditor> e = openEventEditor();
-            if (!e)
-                return {};
-            typeInto(e->headerPage().m_organiserEdit, QStringLiteral("LG West"));
-            return { e.data(), [e] {
-                        return e && e->headerPage().m_organiserEdit->text() == u"LG West"
-                            && e->model().VeranstaltungGeaendert();
-                    } };
         }
 
         // A page of the event editor, by a click on its tab.
@@ -399,21 +329,6 @@ namespace {
                     } };
         }
 
-        // "Teilnehmer erfassen", "&Neu" and a name typed.
-        Opened typeEntry()
-        {
-            QTest::mouseClick(commandButton("SpeedButton2"), Qt::LeftButton);
-            QPointer<ParticipantEntryWindow> w = shownWindow<ParticipantEntryWindow>();
-            if (!w)
-                return {};
-            QTest::mouseClick(w->m_newOrAddButton, Qt::LeftButton);
-            typeInto(w->m_nameEdit, QStringLiteral("Verloren"));
-            return { w.data(), [w] {
-                        return w && w->m_nameEdit->text() == u"Verloren"
-                            && w->m_newOrAddButton->text() == u"&Hinzufügen";
-                    } };
-        }
-
         // The merge of a time list and a finish order, and in its "Zeit ändern" a time typed.
         Opened mergeWithATimeTyped()
         {
@@ -490,34 +405,6 @@ namespace {
             EXPECT_TRUE(w->import().ungespeichert());
             return { w.data(), [w] { return w && w->isVisible() && w->import().ungespeichert(); } };
         }
-
-        // "Zeitmessung > Zeiten korri&gieren > Se&rienkorrektur" with a shift typed, not saved.
-        Opened typeSeriesCorrection()
-        {
-            menuKeys(Qt::Key_Z, Qt::Key_G);
-            auto* submenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!submenu)
-                return {};
-            QTest::keyClick(submenu, Qt::Key_R);
-            QPointer<SeriesCorrectionWindow> w = shownWindow<SeriesCorrectionWindow>();
-            if (!w)
-                return {};
-            w->m_competitionBox->setFocus();
-            QTest::keyClick(w->m_competitionBox, Qt::Key_Down);
-            QTest::mouseClick(w->m_differenceEdit, Qt::LeftButton);
-            QTest::keyClick(w->m_differenceEdit, Qt::Key_Home);
-            QTest::keyClicks(w->m_differenceEdit, QStringLiteral("000100"));
-            const QString typed = w->m_differenceEdit->text();
-            EXPECT_TRUE(w->m_differenceEdit->validatedText().has_value()) << qPrintable(typed);
-            return { w.data(), [w, typed] {
-                        return w && w->isVisible() && w->m_differenceEdit->text() == typed
-                            && w->m_differenceEdit->validatedText().has_value();
-                    } };
-        }
-
-        TempProgramFolder m_folder;
-        TestSession m_services;
-        std::unique_ptr<MainWindow> m_window;
     };
 
     // The program's end from the main window's title bar with a record typed in the starter and
@@ -754,7 +641,7 @@ namespace {
     {
         const HeldWindow timeList { "the time-list editor", [this] { return typeTimeList(); },
             { { kTimeListChangedQuestion, MsgResult::No } }, MsgResult::Cancel };
-        const HeldWindow eventEditor { "the event editor", [this] { return changeEvent(); },
+        const HeldWindow eventEditor { "the event editor", [this] { return changeEvent(QStringLiteral("LG West")); },
             { { kEventChangedQuestion, MsgResult::No } }, MsgResult::Cancel };
         const QList<HeldWindow> table {
             eventEditor,

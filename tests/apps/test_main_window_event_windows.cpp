@@ -19,6 +19,7 @@
 #include "registration/ui/event_editor/event_editor_header_page.h"
 #include "registration/ui/participants/participant_entry_window.h"
 #include "shell/main_window.h"
+#include "tests/apps/main_window_driver.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -70,25 +71,6 @@ namespace {
         return bytes;
     }
 
-    void typeInto(QLineEdit* edit, const QString& text)
-    {
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
-    }
-
-    void activate(QWidget* window)
-    {
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
-    }
-
-    // A window of the open event with something typed in it.
-    struct Opened {
-        QPointer<QWidget> window;
-        std::function<bool()> kept; // what was typed is still there
-    };
-
     // A way to another event, and whether it went there.
     struct Way {
         const char* name;
@@ -96,11 +78,8 @@ namespace {
         std::function<bool()> done;
     };
 
-    class EventWindowsTest : public ::testing::Test {
+    class EventWindowsTest : public MainWindowDriver {
     protected:
-        TempProgramFolder m_folder;
-        TestSession m_services;
-        std::unique_ptr<MainWindow> m_window;
         QString m_stadtlauf; // event A
         QString m_zweitlauf; // event B
         QStringList m_zweitlaufLines;
@@ -135,52 +114,8 @@ namespace {
         EventDocument& document() { return m_services.session.document(); }
         QString openName() { return document().Wettkampfdatei().value(2); }
 
-        void menuKeys(Qt::Key menu, Qt::Key item)
-        {
-            activate(m_window.get());
-            QTest::keyClick(m_window.get(), menu, Qt::AltModifier);
-            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(popup, nullptr);
-            QTest::keyClick(popup, item);
-        }
-        QToolButton* commandButton(const char* name)
-        {
-            return m_window->centralWidget()->findChild<QToolButton*>(QString::fromLatin1(name));
-        }
-        template <typename T> T* shownWindow()
-        {
-            T* window = m_window->findChild<T*>();
-            EXPECT_TRUE(window && window->isVisible());
-            if (window)
-                activate(window);
-            return window;
-        }
-
         // --- The windows ------------------------------------------------------------------
 
-        // "Aktuelle Veranstaltung bearbeiten" with the organiser changed.
-        Opened changeEvent()
-        {
-            QTest::mouseClick(commandButton("SpeedButton1"), Qt::LeftButton);
-            QPointer<EventEditor> e = shownWindow<EventEditor>();
-            if (!e)
-                return {};
-            typeInto(e->headerPage().m_organiserEdit, QStringLiteral("Neuer Veranstalter"));
-            return { e.data(), [e] {
-                        return e && e->isVisible() && e->headerPage().m_organiserEdit->text() == u"Neuer Veranstalter";
-                    } };
-        }
-        // "Teilnehmer erfassen", "&Neu" and a name typed.
-        Opened typeEntry()
-        {
-            QTest::mouseClick(commandButton("SpeedButton2"), Qt::LeftButton);
-            QPointer<ParticipantEntryWindow> w = shownWindow<ParticipantEntryWindow>();
-            if (!w)
-                return {};
-            QTest::mouseClick(w->m_newOrAddButton, Qt::LeftButton);
-            typeInto(w->m_nameEdit, QStringLiteral("Verloren"));
-            return { w.data(), [w] { return w && w->isVisible() && w->m_nameEdit->text() == u"Verloren"; } };
-        }
         // "Zeiten korrigieren > Einzelkorrektur" with a time typed for runner 1.
         Opened typeCorrection()
         {
@@ -192,30 +127,8 @@ namespace {
             QPointer<ManualEntryWindow> w = shownWindow<ManualEntryWindow>();
             if (!w)
                 return {};
-            QTest::keyClicks(w->m_startNumberEdit, QStringLiteral("1"));
-            QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
-            QTest::keyClick(w->m_resultEdit, Qt::Key_Home);
-            QTest::keyClicks(w->m_resultEdit, QStringLiteral("041123"));
+            typeTimeOfRunner1(*w);
             return { w.data(), [w] { return w && w->isVisible() && w->m_resultEdit->text() == u"0:41:12,3"; } };
-        }
-        // "Zeiten korrigieren > Serienkorrektur" with a shift typed.
-        Opened typeSeriesCorrection()
-        {
-            menuKeys(Qt::Key_Z, Qt::Key_G);
-            auto* submenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!submenu)
-                return {};
-            QTest::keyClick(submenu, Qt::Key_R);
-            QPointer<SeriesCorrectionWindow> w = shownWindow<SeriesCorrectionWindow>();
-            if (!w)
-                return {};
-            w->m_competitionBox->setFocus();
-            QTest::keyClick(w->m_competitionBox, Qt::Key_Down);
-            QTest::mouseClick(w->m_differenceEdit, Qt::LeftButton);
-            QTest::keyClick(w->m_differenceEdit, Qt::Key_Home);
-            QTest::keyClicks(w->m_differenceEdit, QStringLiteral("000100"));
-            const QString typed = w->m_differenceEdit->text();
-            return { w.data(), [w, typed] { return w && w->isVisible() && w->m_differenceEdit->text() == typed; } };
         }
         // "St&artgeldverwaltung" with a payment typed.
         Opened typePayment()
@@ -280,8 +193,8 @@ namespace {
             MsgResult drop;
         };
         const QList<HeldWindow> table {
-            { "the event editor", [this] { return changeEvent(); }, kEventChangedQuestion, MsgResult::Cancel,
-                MsgResult::No },
+            { "the event editor", [this] { return changeEvent(QStringLiteral("Neuer Veranstalter")); },
+                kEventChangedQuestion, MsgResult::Cancel, MsgResult::No },
             { "the registration window", [this] { return typeEntry(); }, kDropTypedInputQuestion, MsgResult::No,
                 MsgResult::Yes },
             { "the single correction", [this] { return typeCorrection(); }, kDropTypedInputQuestion, MsgResult::No,

@@ -109,30 +109,8 @@ namespace {
         {
             waitUntil([] { return false; }, ms);
         }
-        // Keys at the box of this title until it is closed (a key that comes while the box is still
-        // being laid out is lost); false when it never came or stayed.
-        bool answer(const QString& title, const QStringList& keys)
-        {
-            if (windows->wait(title).isEmpty())
-                return false;
-            for (int i = 0; i < 20; ++i) {
-                const QStringList open = windows->now(title);
-                if (open.isEmpty())
-                    return true;
-                windows->keys(open.first(), keys);
-                pause(300);
-            }
-            return false;
-        }
-        // A command button of the main window, raised above the timing window first.
-        void clickCommand(int top)
-        {
-            const QString main = windows->wait(QStringLiteral("Velocan"));
-            ASSERT_FALSE(main.isEmpty());
-            x.xdotool({ QStringLiteral("windowraise"), main });
-            const int menuHeight = 20;
-            x.click(main, 81 + 40, menuHeight + top + 12 + 7);
-        }
+        bool answer(const QString& title, const QStringList& keys) { return windows->answer(title, keys); }
+        void clickCommand(int top) { ASSERT_TRUE(windows->clickCommand(top)); }
         QString resultIn(const QString& path, int nr) const
         {
             for (const QString& line : participantsIn(path)) {

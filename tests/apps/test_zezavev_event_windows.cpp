@@ -108,28 +108,8 @@ namespace {
                     return line.mid(10);
             return {};
         }
-        // Keys at the box of this title until it is closed; false when it never came or stayed.
-        bool answer(const QString& title, const QStringList& keys)
-        {
-            if (windows->wait(title).isEmpty())
-                return false;
-            for (int i = 0; i < 20; ++i) {
-                const QStringList open = windows->now(title);
-                if (open.isEmpty())
-                    return true;
-                windows->keys(open.first(), keys);
-                pause(300);
-            }
-            return false;
-        }
-        // A command button of the main window.
-        void clickCommand(int top)
-        {
-            const QString main = windows->wait(QStringLiteral("Velocan"));
-            ASSERT_FALSE(main.isEmpty());
-            x.xdotool({ QStringLiteral("windowraise"), main });
-            x.click(main, 81 + 40, 20 + top + 12 + 7);
-        }
+        bool answer(const QString& title, const QStringList& keys) { return windows->answer(title, keys); }
+        void clickCommand(int top) { ASSERT_TRUE(windows->clickCommand(top)); }
         // "Veranstaltung > Öffnen", B chosen in the file dialog.
         void openB()
         {

@@ -141,6 +141,35 @@ public:
         focus(window);
         m_x.type(window, text);
     }
+    // Keys at the box of this title until it is closed (a key that comes while the box is still
+    // being laid out is lost); false when it never came or stayed.
+    bool answer(const QString& title, const QStringList& sequence) const
+    {
+        if (wait(title).isEmpty())
+            return false;
+        for (int i = 0; i < 20; ++i) {
+            const QStringList open = now(title);
+            if (open.isEmpty())
+                return true;
+            keys(open.first(), sequence);
+            QDeadlineTimer pause(300);
+            while (!pause.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return false;
+    }
+    // A command button of the main window ("Velocan") by the top of its row, the main window
+    // raised above the program's other windows first; false when there is no main window.
+    bool clickCommand(int top) const
+    {
+        const QString main = wait(QStringLiteral("Velocan"));
+        if (main.isEmpty())
+            return false;
+        m_x.xdotool({ QStringLiteral("windowraise"), main });
+        const int menuHeight = 20;
+        m_x.click(main, 81 + 40, menuHeight + top + 12 + 7);
+        return true;
+    }
     // "Ergebnisse erfassen" in the main window, its entry chosen by `entry`, then "&Weiter >>".
     bool openCapture(const QStringList& entry) const
     {
