@@ -89,6 +89,9 @@ ServerLogonWindow::ServerLogonWindow(Session& session, ServerDiscovery& discover
     connect(m_okButton, &QPushButton::clicked, this, &ServerLogonWindow::confirmChoice);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_eventFileEdit, &QLineEdit::editingFinished, this, &ServerLogonWindow::leaveEventFile);
+    // "&OK" follows the path as it is typed, so that its key takes a path typed whole (a disabled
+    // button's letter would land in the path); a missing file is told when the path is left.
+    connect(m_eventFileEdit, &QLineEdit::textChanged, this, &ServerLogonWindow::updateOk);
     connect(m_serverBox, &QComboBox::currentTextChanged, this, &ServerLogonWindow::updateOk);
     connect(&m_discovery, &ServerDiscovery::serverFound, this, [this](const QString& entry) {
         qCInfo(lcServerChoice) << "Server gefunden:" << entry;

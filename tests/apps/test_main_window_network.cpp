@@ -685,5 +685,26 @@ namespace {
         EXPECT_EQ(choice.result(), QDialog::Accepted);
     }
 
+    // The server named and an existing event file typed into the path: "&OK" takes it at once by
+    // its key, without leaving the path first, and its letter never lands in the path.
+    TEST_F(MainWindowNetworkTest, TheServerChoiceTakesATypedPathWithAltO)
+    {
+        create();
+        const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
+        ASSERT_TRUE(textfile::writeLines(path, eventLines()).ok());
+        ServerLogonWindow choice(m_services.session, m_window->discovery());
+        choice.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&choice));
+        choice.m_serverBox->setFocus();
+        QTest::keyClicks(choice.m_serverBox, QStringLiteral("\\\\SERVER"));
+        QTest::mouseClick(choice.m_eventFileEdit, Qt::LeftButton);
+        QTest::keyClicks(choice.m_eventFileEdit, path);
+        QTest::keyClick(choice.m_eventFileEdit, Qt::Key_O, Qt::AltModifier);
+        EXPECT_EQ(choice.m_eventFileEdit->text(), path);
+        // A button's key presses it as a click does, a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&choice] { return choice.result() == QDialog::Accepted; }));
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << qPrintable(m_services.prompter.texts().join('|'));
+    }
+
 } // namespace
 } // namespace velocan::test
