@@ -254,7 +254,7 @@ QList<Fund> sichten(
     const QRegularExpression name(
         QStringLiteral("^~%1_.*_([0-9a-f]{8})(?:_[0-9]+)?\\.tmp$").arg(QRegularExpression::escape(kind)));
     const QString hierHash = name.match(QFileInfo(path(programmPfad, event.pfad, kind)).fileName()).captured(1);
-    const std::optional<Veranstaltung> original = detail::originalDerKopie(programmPfad, event);
+    const std::optional<Veranstaltung> quelle = detail::quelleDerKopie(programmPfad, event);
 
     // The caller's file, written for another event or for none: moved aside, so that this event's
     // next write does not replace it.
@@ -329,11 +329,11 @@ QList<Fund> sichten(
                 f.art = Fund::Art::Unerreichbar;
                 break;
             case Ort::Haelt:
-                // A copy's, whose path still holds the event; but the original of this copy's, when
-                // this station saved the event here from there.
-                if (!original || !detail::amOrt(dort.von, *original))
+                // A copy's, whose path still holds the event; but the one of the path this event was
+                // saved from, when this station saved it here from there.
+                if (!quelle || !detail::amOrt(dort.von, *quelle))
                     continue;
-                f.art = Fund::Art::Original;
+                f.art = Fund::Art::Quelle;
                 break;
             }
         }

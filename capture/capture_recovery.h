@@ -36,8 +36,8 @@ class EventDocument;
 //   readable or empty: a share not mounted yet, a stick not inserted) has not moved: its files stay
 //   and are named, and the next opening looks again. While the path still holds the event (a copy, a
 //   backup, a workstation's own copy of the server's event) the file is that copy's and nothing is
-//   said, unless this station saved the open event under the other path ("Speichern unter"): then
-//   the original's files are offered at the copy.
+//   said, unless this station saved the open event from the other path ("Speichern unter"): then
+//   the files of the path it was saved from are offered at the new path.
 // - A file a running list of this computer holds (another station running from the same program
 //   folder) is never looked at, moved or taken. One that a list of another computer holds (a program
 //   folder two computers share, one of them gone) is named at every opening of its event, with the
@@ -56,7 +56,8 @@ namespace capturerecovery {
     inline const QString kOutbox = QStringLiteral("Ergebnisausgang"); // results the server has not confirmed
     inline const QString kManualErrorList = QStringLiteral("Fehlerliste"); // the manual capture's error list
     // Not a kept file: the note that this station saved an event under another path ("Speichern
-    // unter"), so that the copy's openings offer what the program folder keeps for the original.
+    // unter"), so that its openings at the new path offer what the program folder keeps for it at
+    // the path it was saved from.
     inline const QString kKopie = QStringLiteral("Kopie");
 
     // What identifies an event: its path, and its name and date as the event file's header holds
@@ -159,13 +160,14 @@ namespace capturerecovery {
     };
 
     // What piles up goes: the locks of runs that ended (empty or damaged ones too) and what a kill
-    // in the removal of one left ("….lck.rmlock"), and the notes of copies whose original keeps
-    // nothing any more. Locks of running programs and of other computers stay.
+    // in the removal of one left ("….lck.rmlock"), and the notes of events saved under another
+    // path whose former path keeps nothing any more. Locks of running programs and of other computers stay.
     void aufraeumen(const QString& programmPfad);
 
-    // This station saved the event `original` under `kopie` ("Speichern unter"): the openings of the
-    // copy offer what the program folder keeps for the original (until it keeps nothing).
-    Status gespeichertUnter(const QString& programmPfad, const Veranstaltung& original, const QString& kopie);
+    // This station saved the event `quelle` under `kopie` ("Speichern unter"): the openings at
+    // `kopie` offer what the program folder keeps for the event at its former path (until it keeps
+    // nothing).
+    Status gespeichertUnter(const QString& programmPfad, const Veranstaltung& quelle, const QString& kopie);
 
     // A file of the kind that the event does not take as its own file.
     struct Fund {
@@ -176,7 +178,7 @@ namespace capturerecovery {
             Fremd, // another event's, or an earlier version's (Herkunft::OhneAngabe), at this path
             Unerreichbar, // this event's name and date at another path, which cannot be reached now
             Gesperrt, // held by a list of another computer: this event's, or at this event's name
-            Original, // this event's at the path it was saved from here ("Speichern unter")
+            Quelle, // this event's at the path it was saved from here ("Speichern unter")
             Unlesbar, // a file of this path that cannot be read
         };
         QString pfad; // where it lies now (after it was moved aside)
@@ -192,7 +194,7 @@ namespace capturerecovery {
     // the event in) that concern the event: `eigeneDatei` itself when it names another event or
     // none (moved aside first, to a free name beside it), files of this event at other names, files
     // of this event's name and date at a path that no longer holds it or cannot be reached, held by
-    // another computer, or kept for the original of this copy, and files set aside earlier for
+    // another computer, or kept at the path this event was saved from, and files set aside earlier for
     // another event at this path. A file of this event at another name comes back to `eigeneDatei`
     // while there is none (and is not returned). Files a running list of this computer holds and
     // files of copies (their path still holds the event) are left alone; files that keep nothing
@@ -223,7 +225,7 @@ namespace capturerecovery {
     // sichten() for the kind, then: files that keep nothing go; this event's files at other names
     // are the caller's to take; a file of another event or date at this path (this event before its
     // name or date was corrected, or last season's), this event's from a place that no longer holds
-    // it, one held by a list of another computer and one of the original of this copy are asked
+    // it, one held by a list of another computer and one of the path it was saved from are asked
     // about; an earlier version's file, one of a place that cannot be reached and one that cannot be
     // read are named.
     Angebot anbieten(

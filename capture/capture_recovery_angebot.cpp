@@ -77,7 +77,7 @@ namespace {
                 "die Datei, wie sie ist, und wird beim nächsten Öffnen wieder genannt; %9")
                 .arg(f.pfad, sorte.was, f.von.benennung(), f.halter.seit.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
                     f.halter.rechner, event.benennung(), inhalt, sorte.tun, nein);
-        case Fund::Art::Original:
+        case Fund::Art::Quelle:
             return QStringLiteral("Die Datei „%1“ hält %2 für diese Veranstaltung an ihrem früheren Ort, %3; von dort "
                                   "wurde sie unter %4 gespeichert, wo sie jetzt geöffnet ist. Die Datei enthält "
                                   "%5\n\r\n\rSollen diese Einträge nun für die Veranstaltung hier %6 werden?\n\rBei "
@@ -123,7 +123,7 @@ Angebot anbieten(
             break;
         case Fund::Art::Verschoben:
         case Fund::Art::Gesperrt:
-        case Fund::Art::Original:
+        case Fund::Art::Quelle:
             a.fragen.append({ frageZu(f, worte, sorte, event), f });
             break;
         case Fund::Art::Unerreichbar:

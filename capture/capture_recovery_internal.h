@@ -19,6 +19,6 @@ QString pfadGelesen(const QString& text);
 // a path written through a linked folder is its real path).
 bool amOrt(const Veranstaltung& von, const Veranstaltung& event);
 // The event this copy was saved from at this station ("Speichern unter"), while the note says so.
-std::optional<Veranstaltung> originalDerKopie(const QString& programmPfad, const Veranstaltung& kopie);
+std::optional<Veranstaltung> quelleDerKopie(const QString& programmPfad, const Veranstaltung& kopie);
 
 } // namespace velocan::capturerecovery::detail

@@ -160,7 +160,7 @@ void aufraeumen(const QString& programmPfad)
     std::sort(sperren.begin(), sperren.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& name : std::as_const(sperren))
         (void)beendeteEntfernen(folder.filePath(name));
-    // The notes of copies whose original keeps nothing here any more.
+    // The notes of events saved under another path whose former path keeps nothing here any more.
     for (const QString& name :
         folder.entryList({ QStringLiteral("~%1_*.tmp").arg(kKopie) }, QDir::Files | QDir::Hidden)) {
         const QString note = folder.filePath(name);
@@ -181,19 +181,19 @@ void aufraeumen(const QString& programmPfad)
     }
 }
 
-Status gespeichertUnter(const QString& programmPfad, const Veranstaltung& original, const QString& kopie)
+Status gespeichertUnter(const QString& programmPfad, const Veranstaltung& quelle, const QString& kopie)
 {
-    if (programmPfad.isEmpty() || original.leer() || kopie.isEmpty())
+    if (programmPfad.isEmpty() || quelle.leer() || kopie.isEmpty())
         return {};
     const QString ziel = resolvedPath(kopie);
-    if (ziel == original.pfad)
+    if (ziel == quelle.pfad)
         return {};
-    return write(path(programmPfad, ziel, kKopie), original, { kKopieKey + detail::pfadKodiert(ziel) });
+    return write(path(programmPfad, ziel, kKopie), quelle, { kKopieKey + detail::pfadKodiert(ziel) });
 }
 
 namespace detail {
 
-    std::optional<Veranstaltung> originalDerKopie(const QString& programmPfad, const Veranstaltung& kopie)
+    std::optional<Veranstaltung> quelleDerKopie(const QString& programmPfad, const Veranstaltung& kopie)
     {
         const Inhalt inhalt = read(path(programmPfad, kopie.pfad, kKopie), {});
         if (!inhalt.status.ok() || inhalt.lines.isEmpty() || inhalt.von.leer()

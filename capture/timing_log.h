@@ -51,7 +51,7 @@ public:
     // folder) for the event `event`, rewritten whenever they change; load() takes them back when
     // they are this event's, also those set aside at another name (recoveryNotice() names what it
     // does not take, recoveryQuestions() asks about files of the event under its former name or
-    // date, from another place, or of the copy's original).
+    // date, from another place, or of the path it was saved from).
     void setRecoveryFile(const QString& recoveryPath, const capturerecovery::Veranstaltung& event);
     // The event's name or date was corrected while the log is open (the same event, the same
     // path): the recovery file names it as it is now, so that the next opening takes it back.

@@ -165,7 +165,7 @@ namespace manualentry {
         // entries are marked taken over, so that saving the list asks before one replaces a result
         // the event holds now. Files of this event at other names are taken too (gone once the
         // window keeps their entries: `genommen`). A file of the event under its former name or
-        // date, from a former place or of the copy's original is offered (`fragen`), as the list of
+        // date, from a former place or from the path it was saved from is offered (`fragen`), as the list of
         // results does; another event's is named, never taken unasked.
         struct Uebernahme {
             QList<Fehlereintrag> eintraege;
@@ -250,7 +250,7 @@ public:
     // over. Said before anyone could listen to `told`.
     QStringList openingNotices() const;
     // What the window asks as it opens, in its notices: files the program folder keeps for this
-    // event under its former name or date, from a former place, or of the copy's original. "Ja"
+    // event under its former name or date, from a former place, or from the path it was saved from. "Ja"
     // takes their entries into the error list (and the file goes once they are kept).
     struct OpeningQuestion {
         QString text;

@@ -287,9 +287,9 @@ namespace {
     }
 
     // The list of results keeps 1's finish (no server reached it) when the event is saved under
-    // another name; the program ends. The copy, opened at the next start, offers the original's kept
-    // finish with both places named; "Ja" takes it into the copy's list.
-    TEST_F(MainWindowTest, SaveAsOffersTheOriginalsKeptValuesAtTheCopy)
+    // another name; the program ends. The event at its new path, opened at the next start, offers
+    // the finish kept at the former path with both places named; "Ja" takes it into its list.
+    TEST_F(MainWindowTest, SaveAsOffersTheKeptValuesOfTheFormerPathAtTheNewOne)
     {
         MainWindow& w = create();
         const QString current = writeEvent(QStringLiteral("Lauf.vca"), eventLines());

@@ -521,21 +521,20 @@ TEST_F(CaptureRecoveryTest, WhatKeepsNothingGoesAndLocksOfEndedRunsAreRemoved)
 }
 
 // The event was saved under another name here ("Speichern unter") while its list kept 7's finish,
-// and the program ended; the next start opens the copy. The copy's openings offer the original's
+// and the program ended; the next start opens the copy. The openings at the new path offer the former path's
 // kept files (of every kind), naming both places, until they are taken; a workstation's own copy
 // of the same race (no such note) still says nothing.
-TEST_F(CaptureRecoveryTest, AfterSaveAsTheOriginalsKeptFilesAreOfferedAtTheCopy)
+TEST_F(CaptureRecoveryTest, AfterSaveAsTheFormerPathsKeptFilesAreOfferedAtTheNewPath)
 {
-    const QString original = eventAt("Daten");
+    const QString vorher = eventAt("Daten");
     const QString copy = eventAt("Neu");
     const QString other = eventAt("Arbeitsplatz");
-    keep(original, { { 7, "00:39:00,0" } });
+    keep(vorher, { { 7, "00:39:00,0" } });
+    ASSERT_TRUE(capturerecovery::write(capturerecovery::path(programFolder, vorher, capturerecovery::kManualErrorList),
+        capturerecovery::Veranstaltung::aus(vorher, lines()), { "999;0:41:00,0;Fehler;" })
+                    .ok());
     ASSERT_TRUE(
-        capturerecovery::write(capturerecovery::path(programFolder, original, capturerecovery::kManualErrorList),
-            capturerecovery::Veranstaltung::aus(original, lines()), { "999;0:41:00,0;Fehler;" })
-            .ok());
-    ASSERT_TRUE(
-        capturerecovery::gespeichertUnter(programFolder, capturerecovery::Veranstaltung::aus(original, lines()), copy)
+        capturerecovery::gespeichertUnter(programFolder, capturerecovery::Veranstaltung::aus(vorher, lines()), copy)
             .ok());
     {
         ProgramRun run(programFolder, other, lines());
@@ -544,8 +543,8 @@ TEST_F(CaptureRecoveryTest, AfterSaveAsTheOriginalsKeptFilesAreOfferedAtTheCopy)
     for (int opening = 1; opening <= 2; ++opening) {
         ProgramRun run(programFolder, copy, lines());
         const QString said = run.prompts().join(u'|');
-        EXPECT_TRUE(said.contains(QStringLiteral("an ihrem früheren Ort, „Silvesterlauf“ vom 31.12.2024 (%1)")
-                                      .arg(QDir::cleanPath(original))))
+        EXPECT_TRUE(said.contains(
+            QStringLiteral("an ihrem früheren Ort, „Silvesterlauf“ vom 31.12.2024 (%1)").arg(QDir::cleanPath(vorher))))
             << qPrintable(said);
         EXPECT_TRUE(said.contains("Startnummer 7: 00:39:00,0")) << qPrintable(said);
         EXPECT_EQ(run.outbox().anzahl(), 0);
