@@ -3,7 +3,7 @@
 #include "capture/corrections/corrections_common.h"
 #include "capture/result_outbox.h"
 #include "capture/result_sending.h"
-#include "core/controls/digit_keys.h"
+#include "core/controls/blind_entry.h"
 #include "core/controls/named.h"
 #include "core/controls/notice_list.h"
 #include "core/event_document.h"
@@ -91,9 +91,7 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     setWindowTitle(mode == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
                                                     : QStringLiteral("Restmetererfassung"));
     auto* layout = new QFormLayout;
-    m_startNumberEdit = named(new QLineEdit(this), "Edit5");
-    m_startNumberEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_startNumberEdit));
+    m_startNumberEdit = named(new DigitField(this), "Edit5");
     m_deleteButton = named(new QPushButton(QStringLiteral("Löschen"), this), "BitBtn4");
     m_deleteButton->setToolTip(QStringLiteral("Ergebnis des Teilnehmers löschen"));
     m_deleteButton->setEnabled(false);
@@ -114,7 +112,7 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     layout->addRow(QStringLiteral("Vorname:"), m_firstNameLabel);
     layout->addRow(QStringLiteral("Verein:"), m_clubLabel);
     layout->addRow(QStringLiteral("Strecke:"), m_courseLabel);
-    m_lapsEdit = named(new QLineEdit(this), "Edit1");
+    m_lapsEdit = named(new DigitField(this), "Edit1");
     m_lapLengthButton = named(new QPushButton(QStringLiteral("Rundenlänge ändern"), this), "BitBtn3");
     m_lapLengthLabel = named(new QLabel(QStringLiteral("0 m"), this), "Label6");
     auto* runden = new QHBoxLayout;
@@ -134,14 +132,14 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     rundenStrecke->addWidget(m_lapsUnitLabel);
     layout->addRow(QStringLiteral("="), rundenStrecke);
     m_plusLabel = named(new QLabel(QStringLiteral("+"), this), "LabelPlus");
-    m_remainingEdit = named(new QLineEdit(this), "Edit3");
+    m_remainingEdit = named(new DigitField(this), "Edit3");
     m_remainingUnitLabel = named(new QLabel(QStringLiteral(" m"), this), "LabelRestEinheit");
     auto* rest = new QHBoxLayout;
     rest->addWidget(m_plusLabel);
     rest->addWidget(m_remainingEdit);
     rest->addWidget(m_remainingUnitLabel);
     layout->addRow(QStringLiteral("letzte Runde"), rest);
-    m_totalEdit = named(new QLineEdit(this), "Edit4");
+    m_totalEdit = named(new DigitField(this), "Edit4");
     m_totalUnitLabel = named(new QLabel(QStringLiteral("m"), this), "Label11");
     m_totalModeButton = named(new QToolButton(this), "SpeedButton1");
     m_totalModeButton->setCheckable(true);
@@ -191,15 +189,16 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
         m_lapLengthButton->hide();
         m_deleteButton->hide();
     }
-    // Typed blind: the fields take digits only (the total in kilometres its decimal comma too), and
-    // Enter leaves a field as Tab does. Tab and Enter go from the start number through the fields in
-    // the order they are typed; the last one puts the focus on "Speichern". No button is the
-    // default, so that Enter in a field never saves, deletes or asks; Enter presses the button that
-    // has the focus.
-    for (QLineEdit* e : { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit })
+    // Typed blind: the fields take digits only (the total in kilometres its decimal comma too), any
+    // other key refused in its place, and Enter leaves a field as Tab does. Tab and Enter go from
+    // the start number through the fields in the order they are typed; the last one puts the focus
+    // on "Speichern". No button is the default, so that Enter in a field never saves, deletes or
+    // asks; Enter presses the button that has the focus.
+    for (DigitField* e : { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit }) {
+        e->setSound(&m_session.sound());
         e->installEventFilter(this);
-    for (QPushButton* b : { m_searchButton, m_deleteButton, m_lapLengthButton, m_cancelButton, m_saveButton })
-        b->setAutoDefault(false);
+    }
+    withoutDefaultButton(this);
     const QList<QWidget*> tabOrder { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit, m_saveButton,
         m_cancelButton, m_searchButton, m_deleteButton, m_lapLengthButton, m_totalModeButton };
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -312,7 +311,7 @@ void LapEntryDialog::setInputsEnabled(bool enabled)
 
 void LapEntryDialog::clearFields()
 {
-    for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
+    for (QLineEdit* e : std::initializer_list<QLineEdit*> { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
         e->clear();
 }
 
@@ -353,6 +352,9 @@ void LapEntryDialog::showRunner()
     withdrawLapCountQuestion();
     const QString text = m_startNumberEdit->text().trimmed();
     m_deleteButton->setEnabled(false);
+    m_unknownNumber.clear();
+    for (QLineEdit* e : { m_lapsEdit, m_remainingEdit, m_totalEdit })
+        releaseRefusedEntry(e);
     if (text.isEmpty()) {
         for (QLabel* l : { m_nameLabel, m_firstNameLabel, m_clubLabel, m_courseLabel })
             l->clear();
@@ -362,19 +364,12 @@ void LapEntryDialog::showRunner()
         m_totalModeButton->setEnabled(false);
         return;
     }
-    const std::optional<TeilnehmerDaten> t = teilnehmerLesen(m_session.document(), text.toInt());
+    // A number holding a refused key is no number: it is not looked up.
+    const std::optional<TeilnehmerDaten> t = m_startNumberEdit->holdsRefusedKey()
+        ? std::nullopt
+        : teilnehmerLesen(m_session.document(), text.toInt());
     if (!t) {
-        m_nameLabel->setText(QStringLiteral("Teilnehmer nicht"));
-        m_firstNameLabel->setText(QStringLiteral("gefunden"));
-        m_clubLabel->clear();
-        m_courseLabel->clear();
-        m_saveButton->setEnabled(false);
-        m_totalModeButton->setEnabled(false);
-        setInputsEnabled(false);
-        m_session.sound().warningBeep();
-        // Selected: the next digits start a new number instead of joining the one not found.
-        m_startNumberEdit->setFocus();
-        m_startNumberEdit->selectAll();
+        showUnknownNumber(text);
         return;
     }
     m_deleteButton->setEnabled(true);
@@ -389,6 +384,54 @@ void LapEntryDialog::showRunner()
         m_mask = -1;
     loadRunner();
     enterDistance();
+}
+
+void LapEntryDialog::showUnknownNumber(const QString& text)
+{
+    m_nameLabel->setText(QStringLiteral("Teilnehmer nicht"));
+    m_firstNameLabel->setText(QStringLiteral("gefunden"));
+    m_clubLabel->clear();
+    m_courseLabel->clear();
+    m_competition.clear();
+    m_mask = -1;
+    m_savedLaps = 0;
+    m_totalModeButton->setEnabled(false);
+    m_session.sound().warningBeep();
+    // The laps and metres typed next are this number's: they go into their fields, and
+    // "Speichern" ends the entry, so that none of them becomes the next number.
+    m_unknownNumber = text;
+    clearFields();
+    setInputsEnabled(true);
+    m_saveButton->setEnabled(true);
+    enterDistance();
+}
+
+void LapEntryDialog::fileUnknownNumber()
+{
+    const QString nr = std::exchange(m_unknownNumber, QString());
+    QStringList typed;
+    if (m_totalMode) {
+        if (!m_totalEdit->text().isEmpty())
+            typed << QStringLiteral("Gesamtstrecke %1").arg(m_totalEdit->text());
+    } else {
+        if (!m_lapsEdit->text().isEmpty())
+            typed << QStringLiteral("%1 Runden").arg(m_lapsEdit->text());
+        if (!m_remainingEdit->text().isEmpty())
+            typed << QStringLiteral("%1 m in der letzten Runde").arg(m_remainingEdit->text());
+    }
+    m_session.sound().warningBeep();
+    m_notices->add(QStringLiteral("Startnummer %1: Der Teilnehmer wurde nicht gefunden; %2 nicht gespeichert.")
+                       .arg(nr,
+                           typed.isEmpty() ? QStringLiteral("nichts eingegeben,")
+                                           : QStringLiteral("eingegeben: ") + typed.join(QStringLiteral(", ")) + u','));
+    for (QLineEdit* e : { m_lapsEdit, m_remainingEdit, m_totalEdit })
+        releaseRefusedEntry(e);
+    clearFields();
+    setInputsEnabled(false);
+    m_saveButton->setEnabled(false);
+    m_startNumberEdit->setFocus();
+    m_startNumberEdit->selectAll();
+    recordShown();
 }
 
 void LapEntryDialog::enterDistance()
@@ -417,10 +460,6 @@ bool LapEntryDialog::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             focusNextChild();
-            return true;
-        }
-        if (refusedByDigitField(*key, watched == m_totalEdit && inKilometres() ? u"," : u"")) {
-            m_session.sound().warningBeep();
             return true;
         }
     }
@@ -461,9 +500,11 @@ void LapEntryDialog::loadRunner()
     const qsizetype i = m_lapFile.letzterIndex(m_startNumberEdit->text().toInt());
     m_totalUnitLabel->setText(inKilometres() ? QStringLiteral("km") : QStringLiteral("m"));
     m_lapsUnitLabel->setText(m_totalUnitLabel->text());
+    m_totalEdit->setAlsoTaken(inKilometres() ? QStringLiteral(",") : QString());
     if (i < 0) {
-        for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
-            e->setText(QStringLiteral("0"));
+        // Empty, not "0": a field left without a value typed is refused, so that an Enter too many
+        // never saves a runner with a count nobody typed.
+        clearFields();
         m_saveButton->setEnabled(false);
         return;
     }
@@ -484,13 +525,20 @@ void LapEntryDialog::loadRunner()
 void LapEntryDialog::refuse(QLineEdit* field, const QString& text)
 {
     m_session.sound().warningBeep();
-    m_notices->add(text);
+    const QString nr = m_startNumberEdit->text().trimmed();
+    m_notices->add(QStringLiteral("Startnummer %1: ").arg(nr) + text
+        + QStringLiteral("\n\rEingegeben: \"%1\". Das rot markierte Feld nimmt keine Taste an, bis Sie Esc dr\u00FCcken "
+                         "oder es anklicken; dann ersetzt die n\u00E4chste Eingabe den Wert ganz.")
+              .arg(field->text()));
     {
         // The field the focus went to never held it: leaving it again is no entry to check.
         const QScopedValueRollback refocusing(m_refocusing, true);
-        field->setFocus();
+        holdRefusedEntry(field, m_session.sound(), [this, nr](const QString& keys) {
+            if (!keys.isEmpty())
+                m_notices->add(
+                    QStringLiteral("Startnummer %1: Nicht angenommen, solange der Wert abgelehnt war: %2").arg(nr, keys));
+        });
     }
-    field->selectAll();
     m_saveButton->setEnabled(false);
 }
 
@@ -611,7 +659,7 @@ void LapEntryDialog::leaveTotal()
     withdrawLapCountQuestion();
     const std::optional<RundenAufteilung> a = gesamtAufteilen(*gesamt, m_lapLength, inKilometres());
     if (*gesamt <= 0 || !a) {
-        for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
+        for (QLineEdit* e : std::initializer_list<QLineEdit*> { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
             e->setText(QStringLiteral("0"));
         m_saveButton->setEnabled(false);
         return;
@@ -670,7 +718,14 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
     recordShown();
 }
 
-void LapEntryDialog::save() { saveRunner(false); }
+void LapEntryDialog::save()
+{
+    if (!m_unknownNumber.isEmpty()) {
+        fileUnknownNumber();
+        return;
+    }
+    saveRunner(false);
+}
 
 ErgebnisMeldung LapEntryDialog::outcomesHere()
 {
@@ -699,7 +754,7 @@ void LapEntryDialog::deleteResult()
                 .arg(m_startNumberEdit->text()),
             SafeAnswer::No))
         return;
-    for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
+    for (QLineEdit* e : std::initializer_list<QLineEdit*> { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
         e->setText(QStringLiteral("0"));
     saveRunner(true);
 }
