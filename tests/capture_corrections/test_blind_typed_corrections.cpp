@@ -153,8 +153,10 @@ const Follow kFollows[] = {
 std::vector<LapRow> lapRows()
 {
     // Runner A is 12 with 17 laps and 80 m, B is 2 with 18 laps and 20 m.
-    const Slip number[] = { { "letter", "1a2", false }, { "backspace", "13\b2", true } };
-    const Slip laps[] = { { "letter", "1a7", false }, { "backspace", "18\b7", true } };
+    // A letter for a digit, dropped, made 12 into 1, another runner, and 17 laps into 1.
+    const Slip number[] = { { "letter", "1a2", false }, { "letterForDigit", "1w", false },
+        { "backspace", "13\b2", true } };
+    const Slip laps[] = { { "letter", "1a7", false }, { "letterForDigit", "1u", false }, { "backspace", "18\b7", true } };
     // A digit too many in the metres of the last lap is a whole lap or more.
     const Slip metres[] = { { "letter", "8a", false }, { "digitTooMany", "800", false },
         { "backspace", "81\b0", true } };

@@ -197,6 +197,8 @@ namespace {
     };
     const Slip kNumberSlips[] = {
         { "letter", "1a01", false },
+        // A letter for a digit: dropped, it made 123 into 13, another runner.
+        { "letterForDigit", "1w3", false },
         { "digitTooMany", "1001", false },
         { "backspace", "102\b1", true },
     };

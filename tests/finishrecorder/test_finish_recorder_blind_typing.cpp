@@ -39,7 +39,9 @@ struct Row {
 
 std::vector<Row> rows()
 {
-    const Slip slips[] = { { "letter", "1a01", "101", false }, { "digitTooMany", "1234567890", "123456789", false },
+    // A letter for a digit, dropped, made 101 into 11, another finisher.
+    const Slip slips[] = { { "letter", "1a01", "101", false }, { "letterForDigit", "1o1", "101", false },
+        { "digitTooMany", "1234567890", "123456789", false },
         { "backspace", "102\b1", "101", true } };
     // After a number comes the next one's: a number left without Enter or Tab (Escape does nothing
     // here) takes its keys in any field of digits, so the next number itself and Escape after a
