@@ -49,7 +49,10 @@ namespace {
         }
     };
 
-    RefusalFrame* frameOf(const QWidget* field) { return field->findChild<RefusalFrame*>({}, Qt::FindDirectChildrenOnly); }
+    RefusalFrame* frameOf(const QWidget* field)
+    {
+        return field->findChild<RefusalFrame*>({}, Qt::FindDirectChildrenOnly);
+    }
 
     QString keyName(const QKeyEvent& key)
     {

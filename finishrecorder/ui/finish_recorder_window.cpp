@@ -345,8 +345,7 @@ void FinishRecorderWindow::addEntry()
                            .arg(number));
         holdRefusedEntry(m_startNumberEdit, m_session.sound(), [this](const QString& keys) {
             if (!keys.isEmpty())
-                m_notices->add(
-                    QStringLiteral("Nicht angenommen, solange die Startnummer abgelehnt war: %1").arg(keys));
+                m_notices->add(QStringLiteral("Nicht angenommen, solange die Startnummer abgelehnt war: %1").arg(keys));
         });
         return;
     }

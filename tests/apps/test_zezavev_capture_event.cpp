@@ -293,7 +293,8 @@ namespace {
         typeBlind(QStringLiteral("12\n017650\n32\n018010\n3\n019020\n"));
         // What the keys reached is in the event file once a key stored anything: 45, typed last,
         // is the mark that every key before it has been handled.
-        typeBlind(QStringLiteral("\x1b" "017550\n32\n018010\n3\n019020\n45\n020030\n"));
+        typeBlind(QStringLiteral("\x1b"
+                                 "017550\n32\n018010\n3\n019020\n45\n020030\n"));
         EXPECT_TRUE(waitUntil([&] { return resultIn(event, 45) == u"00:20:03,0"; }, 20000))
             << qPrintable(resultIn(event, 45)) << qPrintable(program->log());
         EXPECT_EQ(resultIn(event, 12), QStringLiteral("00:17:55,0"));

@@ -62,8 +62,8 @@ protected:
     }
     std::unique_ptr<LapEntryDialog> open(RundenModus mode)
     {
-        auto w = std::make_unique<LapEntryDialog>(t.session, mode, LapEntryOpener::CaptureCommand, 0, nullptr,
-            [] { return std::optional<QString>("400"); });
+        auto w = std::make_unique<LapEntryDialog>(
+            t.session, mode, LapEntryOpener::CaptureCommand, 0, nullptr, [] { return std::optional<QString>("400"); });
         EXPECT_TRUE(w->isOpen());
         w->show();
         w->activateWindow();
@@ -154,12 +154,13 @@ std::vector<LapRow> lapRows()
 {
     // Runner A is 12 with 17 laps and 80 m, B is 2 with 18 laps and 20 m.
     // A letter for a digit, dropped, made 12 into 1, another runner, and 17 laps into 1.
-    const Slip number[] = { { "letter", "1a2", false }, { "letterForDigit", "1w", false },
-        { "backspace", "13\b2", true } };
-    const Slip laps[] = { { "letter", "1a7", false }, { "letterForDigit", "1u", false }, { "backspace", "18\b7", true } };
+    const Slip number[]
+        = { { "letter", "1a2", false }, { "letterForDigit", "1w", false }, { "backspace", "13\b2", true } };
+    const Slip laps[]
+        = { { "letter", "1a7", false }, { "letterForDigit", "1u", false }, { "backspace", "18\b7", true } };
     // A digit too many in the metres of the last lap is a whole lap or more.
-    const Slip metres[] = { { "letter", "8a", false }, { "digitTooMany", "800", false },
-        { "backspace", "81\b0", true } };
+    const Slip metres[]
+        = { { "letter", "8a", false }, { "digitTooMany", "800", false }, { "backspace", "81\b0", true } };
     // A field of digits left without Enter or Tab takes the digits typed after it (the next number,
     // or the next field's after Escape kept the window): nothing tells them apart from digits meant
     // for it, so those rows are the refused slips, which keep the field from taking them.
@@ -296,11 +297,10 @@ TEST_F(BlindTimeCorrection, EnterInTheNumberNeverOpensTheSearch)
         EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
     w->close();
 
-    TimeCorrectionWindow k(
-        t.session, *timing, TimeCorrectionTask::CorrectRunner, 124, nullptr, [this](QWidget*) {
-            ++searches;
-            return QString();
-        });
+    TimeCorrectionWindow k(t.session, *timing, TimeCorrectionTask::CorrectRunner, 124, nullptr, [this](QWidget*) {
+        ++searches;
+        return QString();
+    });
     k.show();
     k.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&k));

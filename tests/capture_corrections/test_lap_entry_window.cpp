@@ -174,7 +174,8 @@ TEST_F(LapEntryWindowTest, TheChangedLapCountAndARefusalStandBesideTheFields)
     EXPECT_FALSE(w->m_saveButton->isEnabled());
     // Held until the timekeeper has seen it (Escape); what is typed then replaces the metres.
     EXPECT_TRUE(isHeldRefused(w->m_remainingEdit));
-    typeAtFocus(QStringLiteral("\x1b" "20\t\n"));
+    typeAtFocus(QStringLiteral("\x1b"
+                               "20\t\n"));
     EXPECT_TRUE(waitForLeistung(110, "6.820")) << leistung(110).toStdString();
 
     typeAtFocus(QStringLiteral("110\n18\t\t\n"));
@@ -381,7 +382,8 @@ TEST_F(LapEntryWindowTest, AfterANumberNotFoundItsEntryEndsAndTheNextDigitsStart
 }
 
 // The lap count of runner 3 emptied and left: refused with the reason, the field held and
-// "Speichern" waits; a count typed once the refusal is seen (Escape) is taken. An emptied "letzte Runde" still counts as 0.
+// "Speichern" waits; a count typed once the refusal is seen (Escape) is taken. An emptied "letzte Runde" still counts
+// as 0.
 TEST_F(LapEntryWindowTest, AnEmptiedLapCountIsRefused)
 {
     serve(eventLines(kStundenlauf, kRunners));
@@ -400,7 +402,8 @@ TEST_F(LapEntryWindowTest, AnEmptiedLapCountIsRefused)
     EXPECT_EQ(QApplication::focusWidget(), w->m_lapsEdit);
     EXPECT_FALSE(w->m_saveButton->isEnabled());
     EXPECT_EQ(w->m_totalEdit->text(), "10.000") << "the distances keep the count before";
-    typeAtFocus(QStringLiteral("\x1b" "24\t\t"));
+    typeAtFocus(QStringLiteral("\x1b"
+                               "24\t\t"));
     EXPECT_EQ(w->m_totalEdit->text(), "9.600");
     EXPECT_TRUE(w->m_saveButton->isEnabled());
 }

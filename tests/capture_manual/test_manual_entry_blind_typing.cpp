@@ -43,10 +43,10 @@ namespace {
             ManualEntryStation::SetUp();
             if (HasFatalFailure())
                 return;
-            const QStringList lines = eventWith({ participant(3, "10K", "M30"), participant(12, "10K", "M30"),
-                participant(13, "10K", "M30"), participant(14, "10K", "M40", "0:39:00,0"),
-                participant(15, "10K", "M30", "0:45:00,0"), participant(101, "10K", "M30"),
-                participant(110, "10K", "M30") });
+            const QStringList lines = eventWith(
+                { participant(3, "10K", "M30"), participant(12, "10K", "M30"), participant(13, "10K", "M30"),
+                    participant(14, "10K", "M40", "0:39:00,0"), participant(15, "10K", "M30", "0:45:00,0"),
+                    participant(101, "10K", "M30"), participant(110, "10K", "M30") });
             ASSERT_TRUE(textfile::writeLines(m_path, lines));
             m_s.document().adopt(m_path, lines, {});
             // A question asked by a key typed blind (Escape) gets the answer that keeps the data.
@@ -329,7 +329,8 @@ namespace {
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
                 ASSERT_EQ(QApplication::focusWidget(), d.m_runTimeEdit);
                 m_s.prompter.clear();
-                typeBlind(QString::fromLatin1(s.keys) + QString::fromLatin1(f.keys) + QStringLiteral("110\n0:18:01,0\n"));
+                typeBlind(
+                    QString::fromLatin1(s.keys) + QString::fromLatin1(f.keys) + QStringLiteral("110\n0:18:01,0\n"));
                 if (d.result() == QDialog::Accepted) {
                     EXPECT_EQ(d.resultText(), "0:17:55,0");
                     EXPECT_FALSE(d.isResultAnnulled());

@@ -41,8 +41,7 @@ std::vector<Row> rows()
 {
     // A letter for a digit, dropped, made 101 into 11, another finisher.
     const Slip slips[] = { { "letter", "1a01", "101", false }, { "letterForDigit", "1o1", "101", false },
-        { "digitTooMany", "1234567890", "123456789", false },
-        { "backspace", "102\b1", "101", true } };
+        { "digitTooMany", "1234567890", "123456789", false }, { "backspace", "102\b1", "101", true } };
     // After a number comes the next one's: a number left without Enter or Tab (Escape does nothing
     // here) takes its keys in any field of digits, so the next number itself and Escape after a
     // number mended are no rows here; a refused one keeps the field from taking them.
@@ -71,8 +70,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         t.state().ProgrammPfad = dir.path() + u'/';
         form = std::make_unique<FinishRecorderWindow>(t.session, QString(),
-            FinishOrderRecorder::FileDialogs { [] { return QString(); }, [] { return QString(); },
-                [] { return QString(); } });
+            FinishOrderRecorder::FileDialogs {
+                [] { return QString(); }, [] { return QString(); }, [] { return QString(); } });
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -94,7 +93,8 @@ TEST_P(BlindRecorder, EveryFinisherKeepsHisPlaceOrNoneIsRecorded)
 {
     const Row& row = GetParam();
     const int beeps = t.sound.beeps();
-    test::typeBlind(QString::fromLatin1(row.slip.keys) + QString::fromLatin1(row.follow.keys) + QStringLiteral("110\n"));
+    test::typeBlind(
+        QString::fromLatin1(row.slip.keys) + QString::fromLatin1(row.follow.keys) + QStringLiteral("110\n"));
     const QStringList order = recorded();
     const QString meant = QString::fromLatin1(row.slip.meant);
     const QStringList first { meant };

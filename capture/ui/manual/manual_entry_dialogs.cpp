@@ -116,8 +116,9 @@ void RunTimeCorrectionDialog::refuse(const QString& why)
 {
     m_session.sound().warningBeep();
     m_refusalLabel->setText(why
-        + QStringLiteral("\nDas rot markierte Feld nimmt keine Taste an, bis Sie Esc dr\u00FCcken oder es anklicken; dann "
-                         "ersetzt die n\u00E4chste Eingabe die Zeit ganz."));
+        + QStringLiteral(
+            "\nDas rot markierte Feld nimmt keine Taste an, bis Sie Esc dr\u00FCcken oder es anklicken; dann "
+            "ersetzt die n\u00E4chste Eingabe die Zeit ganz."));
     m_refusalLabel->show();
     holdRefusedEntry(m_runTimeEdit, m_session.sound());
 }
