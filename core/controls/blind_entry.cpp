@@ -26,6 +26,10 @@ namespace {
         {
             setObjectName(QStringLiteral("RefusalMark"));
             setAttribute(Qt::WA_TransparentForMouseEvents);
+            // A style sheet of the field ("background-color: white") would paint this child over
+            // its text.
+            setAttribute(Qt::WA_NoSystemBackground);
+            setStyleSheet(QStringLiteral("background: transparent; border: none;"));
             setFocusPolicy(Qt::NoFocus);
             field->installEventFilter(this);
             setGeometry(field->rect());
