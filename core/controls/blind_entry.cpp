@@ -270,7 +270,8 @@ void DigitField::refuse()
 void DigitField::keyPressEvent(QKeyEvent* event)
 {
     const bool refused = refusedByDigitField(*event, m_alsoTaken);
-    const bool typesCharacter = refused || (!event->text().isEmpty() && event->text().at(0).isDigit());
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool typesCharacter = refused || (!shortcut && !event->text().isEmpty() && event->text().at(0).isDigit());
     const bool full = text().size() >= maxLength() && !hasSelectedText();
     if (typesCharacter && full) {
         // Beyond the last place: refused, and the entry with it until the text changes.
