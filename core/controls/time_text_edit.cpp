@@ -3,7 +3,6 @@
 #include "core/controls/blind_entry.h"
 #include "core/time_text.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -441,12 +440,11 @@ void TimeTextEdit::keyPressEvent(QKeyEvent* event)
     }
     const QChar c = typed.size() == 1 ? typed.at(0) : QChar();
     // A literal of the mask (":" or ",") moves past the places before it, as the field does.
-    if (!c.isNull() && !isPlace(c) && m_pattern.contains(c) && !c.isDigit()) {
+    if (!c.isNull() && !c.isDigit() && m_pattern.contains(c)) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    const bool replacing = hasSelectedText();
-    if (replacing) {
+    if (hasSelectedText()) {
         // The keys typed over a selection replace it whole, refused keys and all.
         forgetRefusals(selectionStart(), selectionEnd());
         m_overflow = false;
@@ -456,7 +454,7 @@ void TimeTextEdit::keyPressEvent(QKeyEvent* event)
     const bool digit = c >= u'0' && c <= u'9';
     const TensPositions tens = isTimeMask() ? tensPositionsOf(m_pattern) : TensPositions {};
     if (!digit || place < 0 || ((place == tens.minutes || place == tens.seconds) && c >= u'6')) {
-        refuseAt(digit || place >= 0 ? place : -1);
+        refuseAt(place);
         return;
     }
     QLineEdit::keyPressEvent(event);
