@@ -1,11 +1,15 @@
 #include "core/controls/time_text_edit.h"
 
+#include "core/controls/blind_entry.h"
 #include "core/time_text.h"
 
-#include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace velocan {
 
@@ -94,6 +98,9 @@ QString TimeTextEdit::errorText(Error error)
         return QStringLiteral("Sie haben im Minutenbereich eine ung\u00FCltige Laufzeit eingegeben.");
     case Error::SecondsTens:
         return QStringLiteral("Sie haben im Sekundenbereich eine ung\u00FCltige Laufzeit eingegeben.");
+    case Error::RefusedKey:
+        return QStringLiteral("Die Laufzeit enth\u00E4lt eine abgelehnte Taste (rot markiert) und wurde nicht "
+                              "\u00FCbernommen. Bitte geben Sie sie neu ein.");
     case Error::Incomplete:
     case Error::Unreadable:
         break;
@@ -104,7 +111,11 @@ QString TimeTextEdit::errorText(Error error)
 TimeTextEdit::TimeTextEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, &TimeTextEdit::checkTyping);
+    // A text given to the field (a time shown, the field emptied) holds no refused key.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_inKey)
+            resetRefusals();
+    });
 }
 
 TimeTextEdit::TimeTextEdit(const QString& objectName, QWidget* parent)
@@ -140,6 +151,7 @@ void TimeTextEdit::setTimeMask(const QString& mask)
     m_mask = mask;
     m_pattern = maskPattern(mask);
     setInputMask(m_pattern.isEmpty() ? QString() : qtMaskOf(m_pattern));
+    resetRefusals();
     if (bisher)
         setTimeText(*bisher);
     else
@@ -310,6 +322,8 @@ std::optional<QString> TimeTextEdit::validate(const QString& text, const QString
 
 TimeTextEdit::Error TimeTextEdit::error() const
 {
+    if (holdsRefusedKey())
+        return Error::RefusedKey;
     if (!m_pattern.isEmpty() && !hasAcceptableInput()) {
         // The field's own acceptance says a required place is open; the tens checks still come
         // first so that the user hears what is wrong.
@@ -336,34 +350,131 @@ bool TimeTextEdit::isBlank() const
     return true;
 }
 
-void TimeTextEdit::checkTyping()
+bool TimeTextEdit::holdsRefusedKey() const
 {
-    if (m_inCheck || !isTimeMask())
-        return;
-    m_inCheck = true;
-    const QString t = placesText();
-    const TensPositions z = tensPositionsOf(m_pattern);
-    for (const qsizetype pos : { z.minutes, z.seconds }) {
-        if (tooBigTens(t, pos)) {
-            QApplication::beep();
-            setSelection(static_cast<int>(pos), 1);
-            del();
-            setCursorPosition(static_cast<int>(pos));
-            break;
-        }
+    if (m_pattern.isEmpty())
+        return text().contains(DigitField::kRefusedKey);
+    return m_overflow || !m_refusedPlaces.isEmpty();
+}
+
+qsizetype TimeTextEdit::placeFrom(qsizetype pos) const
+{
+    for (qsizetype i = std::max<qsizetype>(pos, 0); i < m_pattern.size(); ++i)
+        if (isPlace(m_pattern.at(i)))
+            return i;
+    return -1;
+}
+
+void TimeTextEdit::updateMark() { refusalmark::set(this, refusalmark::Reason::RefusedKey, holdsRefusedKey()); }
+
+void TimeTextEdit::resetRefusals()
+{
+    m_refusedPlaces.clear();
+    m_overflow = false;
+    updateMark();
+}
+
+void TimeTextEdit::forgetRefusals(qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        m_refusedPlaces.remove(i);
+}
+
+void TimeTextEdit::refuseAt(qsizetype place)
+{
+    if (place < 0) {
+        m_overflow = true;
+    } else {
+        // The place stays open (a digit typed there before goes too), and the caret moves past it.
+        setSelection(static_cast<int>(place), 1);
+        del();
+        m_refusedPlaces.insert(place);
+        setCursorPosition(static_cast<int>(place) + 1);
     }
-    m_inCheck = false;
+    updateMark();
+    refusalBeep(m_sound);
+    emit keyRefused();
+}
+
+void TimeTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    const bool typesCharacter = !typed.isEmpty() && typed.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QScopedValueRollback inKey(m_inKey, true);
+    if (m_pattern.isEmpty()) {
+        // Free text: the characters of a time text pass; any other takes its place as the mark.
+        const QChar c = typesCharacter && typed.size() == 1 ? typed.at(0) : QChar();
+        if (typesCharacter && !(c >= u'0' && c <= u'9') && !QStringView(u":,.").contains(c)) {
+            insert(QString(DigitField::kRefusedKey));
+            refusalBeep(m_sound);
+            emit keyRefused();
+            m_inKey = false;
+            updateMark();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        m_inKey = false;
+        updateMark();
+        return;
+    }
+    if (!typesCharacter) {
+        const int key = event->key();
+        const bool deletes = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+        const int before = cursorPosition();
+        const int selStart = hasSelectedText() ? selectionStart() : -1;
+        const int selEnd = hasSelectedText() ? selectionEnd() : -1;
+        QLineEdit::keyPressEvent(event);
+        if (deletes) {
+            // What a deletion takes away is no refused key any more.
+            if (selStart >= 0)
+                forgetRefusals(selStart, selEnd);
+            else if (key == Qt::Key_Backspace)
+                forgetRefusals(cursorPosition(), before);
+            else if (const qsizetype p = placeFrom(before); p >= 0)
+                m_refusedPlaces.remove(p);
+            m_overflow = false;
+        }
+        updateMark();
+        return;
+    }
+    const QChar c = typed.size() == 1 ? typed.at(0) : QChar();
+    // A literal of the mask (":" or ",") moves past the places before it, as the field does.
+    if (!c.isNull() && !c.isDigit() && m_pattern.contains(c)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (hasSelectedText()) {
+        // The keys typed over a selection replace it whole, refused keys and all.
+        forgetRefusals(selectionStart(), selectionEnd());
+        m_overflow = false;
+        del();
+    }
+    const qsizetype place = placeFrom(cursorPosition());
+    const bool digit = c >= u'0' && c <= u'9';
+    const TensPositions tens = isTimeMask() ? tensPositionsOf(m_pattern) : TensPositions {};
+    if (!digit || place < 0 || ((place == tens.minutes || place == tens.seconds) && c >= u'6')) {
+        refuseAt(place);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    m_refusedPlaces.remove(place);
+    updateMark();
 }
 
 void TimeTextEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!isTimeMask())
+    // Only the user leaves the field for another one: a window deactivated, closed or a box
+    // opened over it is no leaving.
+    const Qt::FocusReason reason = event->reason();
+    if (m_pattern.isEmpty()
+        || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason))
         return;
     const Error f = error();
-    if (f != Error::MinutesTens && f != Error::SecondsTens)
+    if (f != Error::MinutesTens && f != Error::SecondsTens && f != Error::RefusedKey)
         return;
-    QApplication::beep();
+    refusalBeep(m_sound);
     emit invalidTime(errorText(f));
     // The field keeps the focus until the time is mended.
     QTimer::singleShot(0, this, [this] { setFocus(); });

@@ -1,5 +1,6 @@
 #include "finishrecorder/ui/finish_recorder_window.h"
 
+#include "core/controls/blind_entry.h"
 #include "core/controls/named.h"
 #include "core/controls/notice_list.h"
 #include "core/program_folder.h"
@@ -8,6 +9,7 @@
 #include "core/ui/window_placement.h"
 #include "finishrecorder/ui/place_dialogs.h"
 #include "finishrecorder/ui/start_number_edit.h"
+#include "platform/sound.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -235,6 +238,8 @@ void FinishRecorderWindow::buildControls()
     layout->addLayout(list, 1);
     layout->addLayout(messages);
 
+    // Leaving a number that holds a refused key with Tab refuses it as Enter does.
+    m_startNumberEdit->installEventFilter(this);
     connect(m_addButton, &QPushButton::clicked, this, &FinishRecorderWindow::addEntry);
     connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &FinishRecorderWindow::addEntry);
     connect(m_deleteButton, &QPushButton::clicked, this, &FinishRecorderWindow::deleteEntry);
@@ -329,6 +334,21 @@ void FinishRecorderWindow::focusEntry()
 void FinishRecorderWindow::addEntry()
 {
     const QString number = m_startNumberEdit->text();
+    if (m_startNumberEdit->holdsRefusedKey()) {
+        // No number: it is not recorded, and it is held, so that the numbers typed blind after it
+        // neither replace it nor take its place in the order before it is mended.
+        m_session.sound().warningBeep();
+        m_notices->add(QStringLiteral("\"%1\": Die Startnummer enth\u00E4lt eine abgelehnte Taste und wurde nicht "
+                                      "aufgenommen. Das rot markierte Feld nimmt keine Taste an, bis Sie Esc "
+                                      "dr\u00FCcken oder es anklicken; dann ersetzt die n\u00E4chste Eingabe die "
+                                      "Startnummer ganz.")
+                           .arg(number));
+        holdRefusedEntry(m_startNumberEdit, m_session.sound(), [this](const QString& keys) {
+            if (!keys.isEmpty())
+                m_notices->add(QStringLiteral("Nicht angenommen, solange die Startnummer abgelehnt war: %1").arg(keys));
+        });
+        return;
+    }
     if (!number.isEmpty()) {
         m_searchButton->setEnabled(true);
         m_recorder.add(number);
@@ -384,6 +404,16 @@ void FinishRecorderWindow::showEvent(QShowEvent* event)
         activateWindow();
         m_startNumberEdit->setFocus();
     });
+}
+
+bool FinishRecorderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_startNumberEdit && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab && m_startNumberEdit->holdsRefusedKey()) {
+        addEntry();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void FinishRecorderWindow::changeEvent(QEvent* event)

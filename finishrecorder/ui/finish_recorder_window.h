@@ -87,6 +87,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     FinishOrderRecorder::FileDialogs withStandardDialogs(FinishOrderRecorder::FileDialogs dialogs);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLineEdit>
+#include "core/controls/blind_entry.h"
 
 namespace velocan {
 
@@ -8,10 +8,10 @@ namespace platform {
     class Sound;
 }
 
-// The entry box for a start number: takes the digits 0 to 9 only, at most nine of them, whether
-// typed or pasted; any other typed character is dropped with the warning beep, a paste that holds
+// The entry box for a start number: takes the digits 0 to 9 only, at most nine of them; any other
+// typed character is refused in its place with the warning beep (a DigitField), a paste that holds
 // anything but digits is refused whole.
-class StartNumberEdit : public QLineEdit {
+class StartNumberEdit : public DigitField {
     Q_OBJECT
 
 public:
@@ -26,9 +26,6 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-
-private:
-    platform::Sound& m_sound;
 };
 
 } // namespace velocan

@@ -143,7 +143,7 @@ protected:
         QTest::keyClick(w->m_competitionBox, Qt::Key_Down);
         QTest::mouseClick(w->m_differenceEdit, Qt::LeftButton);
         QTest::keyClick(w->m_differenceEdit, Qt::Key_Home);
-        QTest::keyClicks(w->m_differenceEdit, QStringLiteral("000100"));
+        QTest::keyClicks(w->m_differenceEdit, QStringLiteral("00010"));
         const QString typed = w->m_differenceEdit->text();
         EXPECT_TRUE(w->m_differenceEdit->validatedText().has_value()) << qPrintable(typed);
         return { w.data(), [w, typed] {

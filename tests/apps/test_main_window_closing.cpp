@@ -209,7 +209,7 @@ namespace {
                 return {};
             QTest::mouseClick(w->m_timeEdit, Qt::LeftButton);
             QTest::keyClick(w->m_timeEdit, Qt::Key_Home);
-            QTest::keyClicks(w->m_timeEdit, QStringLiteral("0123450"));
+            QTest::keyClicks(w->m_timeEdit, QStringLiteral("012345"));
             QTest::mouseClick(w->m_addButton, Qt::LeftButton);
             EXPECT_EQ(w->editing().anzahl(), 1);
             return { w.data(), [w] { return w && w->editing().anzahl() == 1 && w->editing().geaendert(); } };
@@ -380,7 +380,7 @@ namespace {
             EXPECT_TRUE(w->m_editPanel->isVisible());
             QTest::mouseClick(w->m_editTimeEdit, Qt::LeftButton);
             QTest::keyClick(w->m_editTimeEdit, Qt::Key_Home);
-            QTest::keyClicks(w->m_editTimeEdit, QStringLiteral("0414141"));
+            QTest::keyClicks(w->m_editTimeEdit, QStringLiteral("041414"));
             const QString typed = w->m_editTimeEdit->text();
             EXPECT_NE(typed, w->import().ergebnisse().value(0).zeit);
             return { w.data(), [w, typed, imported] {

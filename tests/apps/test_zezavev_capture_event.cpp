@@ -265,5 +265,43 @@ namespace {
             << qPrintable(resultIn(event, 12));
     }
 
+    // The keys as a timekeeper types them blind, three a second, to whatever has the focus.
+    QStringList keysOf(const QString& typed)
+    {
+        QStringList keys;
+        for (const QChar c : typed)
+            keys << (c == u'\n' ? QStringLiteral("Return") : c == u'\x1b' ? QStringLiteral("Escape") : QString(c));
+        return keys;
+    }
+
+    // "manuelle Ergebniseingabe" typed blind at three keys a second from a list with a slip, as it
+    // was found: 12's seconds typed "65" for "55". The 6 is refused in its place, the time is
+    // refused on Enter and held, and the keys of 32 and 3 typed on blind store nothing on anybody
+    // (they made 12's time 0:17:50,3 and a start number of 32's time). Escape, and the list typed
+    // again from 12's time on stores each runner's own.
+    TEST_F(ZezavevCaptureEvent, ASlipTypedBlindInTheManualEntryLandsOnNoRunner)
+    {
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(windows->openCapture({ QStringLiteral("alt+m") }));
+        ASSERT_FALSE(windows->wait(QStringLiteral("Ergebnis manuell erfassen")).isEmpty())
+            << qPrintable(program->log());
+        pause(500);
+        const auto typeBlind = [&](const QString& typed) {
+            x.xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("333") }
+                + keysOf(typed));
+        };
+        typeBlind(QStringLiteral("12\n017650\n32\n018010\n3\n019020\n"));
+        // What the keys reached is in the event file once a key stored anything: 45, typed last,
+        // is the mark that every key before it has been handled.
+        typeBlind(QStringLiteral("\x1b"
+                                 "017550\n32\n018010\n3\n019020\n45\n020030\n"));
+        EXPECT_TRUE(waitUntil([&] { return resultIn(event, 45) == u"00:20:03,0"; }, 20000))
+            << qPrintable(resultIn(event, 45)) << qPrintable(program->log());
+        EXPECT_EQ(resultIn(event, 12), QStringLiteral("00:17:55,0"));
+        EXPECT_EQ(resultIn(event, 32), QStringLiteral("00:18:01,0"));
+        EXPECT_EQ(resultIn(event, 3), QStringLiteral("00:19:02,0"));
+        EXPECT_TRUE(windows->now(QStringLiteral("Fehler bei Laufzeiteingabe")).isEmpty());
+    }
+
 } // namespace
 } // namespace velocan::test

@@ -143,7 +143,9 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
     w->save();
     EXPECT_EQ(t.prompter.texts().last(), "Sie haben im Minutenbereich eine ungültige Laufzeit eingegeben.");
     EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
-    // So is a time typed only in part: it is not read as another time.
+    // So is a time typed only in part: it is not read as another time. The refused field is held
+    // until the user has seen it (Escape).
+    QTest::keyClick(w->timeEdits().at(1), Qt::Key_Escape);
     QTest::keyClick(w->timeEdits().at(1), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w->timeEdits().at(1), Qt::Key_Delete);
     QTest::keyClicks(w->timeEdits().at(1), "051");

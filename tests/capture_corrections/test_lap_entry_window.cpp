@@ -2,6 +2,7 @@
 // runner and not saved is asked about on every way out and before another runner replaces it,
 // and after a refusal or without a connection the next number typed is the next runner's.
 #include "capture/ui/corrections/lap_windows.h"
+#include "core/controls/blind_entry.h"
 #include "core/controls/notice_list.h"
 #include "core/ui/escape_key.h"
 #include "tests/capture_corrections/corrections_fixture.h"
@@ -69,7 +70,7 @@ protected:
 };
 
 // Runners typed blind, as at the line, in both modes of the window, with "Teilnehmer suchen" at
-// hand: a letter in the start number is refused with a beep; leaving the number by Tab or by Enter
+// hand: a letter in the start number is refused in its place with a beep; leaving the number by Tab or by Enter
 // shows the runner and puts the focus in "Runden"; laps, Tab, the metres of the last lap, Tab and
 // Enter save them. No key in a field deletes, asks or changes the lap length, and the number field
 // is ready for the next runner, with nothing to delete while it is typed.
@@ -95,7 +96,9 @@ TEST_F(LapEntryWindowTest, ARunnersLapsAreTypedFieldByFieldAndEnterSavesThem)
         const int beeps = t.sound.beeps();
         QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
         typeAtFocus(c.number.left(1) + u'x' + c.number.mid(1));
-        EXPECT_EQ(w->m_startNumberEdit->text(), c.number);
+        // Refused in its place: the digits after it keep theirs, and the number is no number.
+        EXPECT_EQ(w->m_startNumberEdit->text(), c.number.left(1) + u'?' + c.number.mid(1));
+        EXPECT_TRUE(w->m_startNumberEdit->holdsRefusedKey());
         EXPECT_EQ(t.sound.beeps(), beeps + 1);
         for (const QChar leave : { u'\t', u'\n' }) {
             SCOPED_TRACE(leave == u'\t' ? "Tab" : "Enter");
@@ -161,13 +164,18 @@ TEST_F(LapEntryWindowTest, TheChangedLapCountAndARefusalStandBesideTheFields)
 
     typeAtFocus(QStringLiteral("500\t"));
     ASSERT_FALSE(w->m_notices->texts().isEmpty());
-    EXPECT_EQ(w->m_notices->texts().last(),
-        "Sie haben im Feld \"letzte Runde\" einen Wert eingegeben, der größer oder gleich der Länge einer Runde ist.");
+    EXPECT_TRUE(w->m_notices->texts().last().startsWith("Startnummer 110: Sie haben im Feld \"letzte Runde\" einen "
+                                                        "Wert eingegeben, der größer oder gleich der Länge einer Runde "
+                                                        "ist."))
+        << w->m_notices->texts().last().toStdString();
     EXPECT_EQ(t.sound.beeps(), beeps + 1);
     ASSERT_EQ(QApplication::focusWidget(), w->m_remainingEdit);
     EXPECT_EQ(w->m_remainingEdit->selectedText(), "500");
     EXPECT_FALSE(w->m_saveButton->isEnabled());
-    typeAtFocus(QStringLiteral("20\t\n"));
+    // Held until the timekeeper has seen it (Escape); what is typed then replaces the metres.
+    EXPECT_TRUE(isHeldRefused(w->m_remainingEdit));
+    typeAtFocus(QStringLiteral("\x1b"
+                               "20\t\n"));
     EXPECT_TRUE(waitForLeistung(110, "6.820")) << leistung(110).toStdString();
 
     typeAtFocus(QStringLiteral("110\n18\t\t\n"));
@@ -271,7 +279,8 @@ TEST_F(LapEntryWindowTest, AnotherRunnerAsksBeforeTypedLapsGo)
     fill(w->m_startNumberEdit, "2");
     EXPECT_EQ(t.prompter.texts(), QStringList { kDropTypedRecordQuestion });
     EXPECT_EQ(w->m_nameLabel->text(), "Name2");
-    EXPECT_EQ(w->m_lapsEdit->text(), "0");
+    // Runner 2 has no laps yet: nothing stands in the field that an Enter too many would take.
+    EXPECT_EQ(w->m_lapsEdit->text(), "");
 }
 
 // Laps saved without a connection and laps the server refuses (its file lacks runner 12): the
@@ -343,10 +352,11 @@ TEST_F(LapEntryWindowTest, ALapFileThatCannotBeReadIsToldInTheWindow)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// A number no runner carries, left with Enter, then the next runner's number typed at once, as at
-// the line after a typo, while the server process is stopped: in both modes of the window the next
-// digits start a new number, and runner 3 is shown with the focus in his laps.
-TEST_F(LapEntryWindowTest, AfterANumberNotFoundTheNextDigitsStartANewNumber)
+// A number no runner carries, left with Enter, its laps and metres typed and the entry ended, then
+// the next runner's number, as at the line after a typo, while the server process is stopped: in
+// both modes of the window the laps stay with the number not found, the next digits start a new
+// number, and runner 3 is shown with the focus in his laps.
+TEST_F(LapEntryWindowTest, AfterANumberNotFoundItsEntryEndsAndTheNextDigitsStartANewNumber)
 {
     ServerProcess server;
     path = dir.filePath("Lauf.vca");
@@ -360,6 +370,8 @@ TEST_F(LapEntryWindowTest, AfterANumberNotFoundTheNextDigitsStartANewNumber)
         QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
         typeAtFocus(QStringLiteral("99\n"));
         EXPECT_EQ(w->m_nameLabel->text(), "Teilnehmer nicht");
+        ASSERT_EQ(QApplication::focusWidget(), w->m_lapsEdit);
+        typeAtFocus(QStringLiteral("17\n80\n\n"));
         ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
         typeAtFocus(QStringLiteral("3\n"));
         EXPECT_EQ(w->m_startNumberEdit->text(), "3");
@@ -369,8 +381,9 @@ TEST_F(LapEntryWindowTest, AfterANumberNotFoundTheNextDigitsStartANewNumber)
     }
 }
 
-// The lap count of runner 3 emptied and left: refused with the reason, the field keeps the focus and
-// "Speichern" waits; a count typed then is taken. An emptied "letzte Runde" still counts as 0.
+// The lap count of runner 3 emptied and left: refused with the reason, the field held and
+// "Speichern" waits; a count typed once the refusal is seen (Escape) is taken. An emptied "letzte Runde" still counts
+// as 0.
 TEST_F(LapEntryWindowTest, AnEmptiedLapCountIsRefused)
 {
     serve(eventLines(kStundenlauf, kRunners));
@@ -382,12 +395,15 @@ TEST_F(LapEntryWindowTest, AnEmptiedLapCountIsRefused)
     QTest::keyClick(w->m_lapsEdit, Qt::Key_Backspace);
     typeAtFocus(QStringLiteral("\t"));
     ASSERT_FALSE(w->m_notices->texts().isEmpty());
-    EXPECT_EQ(w->m_notices->texts().last(), "Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben.");
+    EXPECT_TRUE(w->m_notices->texts().last().startsWith(
+        "Startnummer 3: Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben."))
+        << w->m_notices->texts().last().toStdString();
     EXPECT_EQ(t.sound.beeps(), beeps + 1);
     EXPECT_EQ(QApplication::focusWidget(), w->m_lapsEdit);
     EXPECT_FALSE(w->m_saveButton->isEnabled());
     EXPECT_EQ(w->m_totalEdit->text(), "10.000") << "the distances keep the count before";
-    typeAtFocus(QStringLiteral("24\t\t"));
+    typeAtFocus(QStringLiteral("\x1b"
+                               "24\t\t"));
     EXPECT_EQ(w->m_totalEdit->text(), "9.600");
     EXPECT_TRUE(w->m_saveButton->isEnabled());
 }

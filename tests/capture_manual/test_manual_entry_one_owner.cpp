@@ -323,8 +323,8 @@ namespace {
 
     // "Einzelkorrektur" of 14, stored with hundredths (0:41:12,34) in an event that keeps tenths:
     // 0:41:12,56 typed over it is refused with the reason, not cut to 00:41:12,5; the field keeps
-    // it for the correction, and 0:41:12,50 is stored. The correction dialog of the stopwatch modes
-    // refuses such a time too.
+    // it, held until Escape, and 0:41:12,50 typed over it is stored. The correction dialog of the
+    // stopwatch modes refuses such a time too.
     TEST_F(ManualEntryOwnerTest, ATimeWithMoreDigitsThanTheEventKeepsIsRefused)
     {
         ASSERT_NO_FATAL_FAILURE(
@@ -342,7 +342,10 @@ namespace {
         EXPECT_TRUE(w->unconfirmedResults().isEmpty()) << "nothing was sent";
         waitUntil([] { return false; }, 500);
         EXPECT_EQ(resultInFile(14), "0:41:12,34");
-        QTest::keyClick(w->m_resultEdit, Qt::Key_Home);
+        // Held until the timekeeper has seen it (Escape); then the time typed replaces it whole.
+        typeAtFocus(QStringLiteral("0411250\n"));
+        EXPECT_EQ(w->m_resultEdit->text(), "0:41:12,56");
+        QTest::keyClick(w->m_resultEdit, Qt::Key_Escape);
         typeAtFocus(QStringLiteral("0411250\n"));
         EXPECT_TRUE(waitForResult(14, "00:41:12,5"));
 
@@ -352,8 +355,8 @@ namespace {
         m_s.prompter.clear();
         QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible()) << "refused";
-        ASSERT_EQ(m_s.prompter.texts().size(), 1);
-        EXPECT_TRUE(m_s.prompter.texts().first().contains("Zehntel")) << m_s.prompter.texts().first().toStdString();
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << "said in the dialog, not in a box";
+        EXPECT_TRUE(d.m_refusalLabel->text().contains("Zehntel")) << d.m_refusalLabel->text().toStdString();
     }
 
 } // namespace

@@ -93,10 +93,15 @@ namespace {
         w->m_resultEdit->setCursorPosition(0);
         QTest::keyClicks(w->m_resultEdit, "04112"); // one place still open
         w->saveResult();
-        EXPECT_EQ(
-            lastNotice(*w), "Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
+        EXPECT_TRUE(lastNotice(*w).startsWith(
+            "Startnummer 12: Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev."))
+            << lastNotice(*w).toStdString();
         EXPECT_TRUE(w->unconfirmedResults().isEmpty()); // nothing was sent
+        // The refused time is never completed by the next key: held until Escape, then replaced.
         QTest::keyClicks(w->m_resultEdit, "3");
+        EXPECT_EQ(w->m_resultEdit->displayText(), "0:41:12,_");
+        QTest::keyClick(w->m_resultEdit, Qt::Key_Escape);
+        QTest::keyClicks(w->m_resultEdit, "041123");
         w->saveResult();
         ASSERT_TRUE(waitForResult(12, "00:41:12,3"));
         // The confirmation empties the entry.
@@ -673,7 +678,10 @@ namespace {
             d.m_runTimeEdit->setText("0:41:1x");
             d.save();
             EXPECT_EQ(d.result(), QDialog::Rejected); // still open
-            EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Sie haben eine ungültige Laufzeit"));
+            // Said in the dialog, not in a box that would take the next keys.
+            EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
+            EXPECT_TRUE(d.m_refusalLabel->text().startsWith("Sie haben eine ungültige Laufzeit"))
+                << d.m_refusalLabel->text().toStdString();
             d.m_runTimeEdit->setText("0:41:15,3");
             d.save();
             EXPECT_EQ(d.result(), QDialog::Accepted);

@@ -145,7 +145,7 @@ namespace {
         activate(&w);
         QTest::mouseClick(w.m_timeEdit, Qt::LeftButton);
         QTest::keyClick(w.m_timeEdit, Qt::Key_Home);
-        QTest::keyClicks(w.m_timeEdit, "0123450");
+        QTest::keyClicks(w.m_timeEdit, "012345");
         QTest::mouseClick(w.m_addButton, Qt::LeftButton);
         ASSERT_EQ(w.editing().liste().times, QStringList { "0:12:34,5" });
         QTest::mouseClick(w.m_insertButton, Qt::LeftButton);
@@ -164,7 +164,7 @@ namespace {
         activate(dialog);
         QTest::mouseClick(dialog->m_timeEdit, Qt::LeftButton);
         QTest::keyClick(dialog->m_timeEdit, Qt::Key_Home);
-        QTest::keyClicks(dialog->m_timeEdit, "0110000");
+        QTest::keyClicks(dialog->m_timeEdit, "011000");
         const QString typed = dialog->m_timeEdit->text();
         const struct {
             const char* way;
@@ -590,7 +590,7 @@ namespace {
         ASSERT_EQ(w.m_editStartNumberEdit->text(), "12");
         QTest::mouseClick(w.m_editTimeEdit, Qt::LeftButton);
         QTest::keyClick(w.m_editTimeEdit, Qt::Key_Home);
-        QTest::keyClicks(w.m_editTimeEdit, "0313131");
+        QTest::keyClicks(w.m_editTimeEdit, "031313");
         const QString typed = w.m_editTimeEdit->text();
         ASSERT_NE(typed, w.import().ergebnisse().at(1).zeit);
         const struct {

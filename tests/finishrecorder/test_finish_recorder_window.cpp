@@ -133,11 +133,22 @@ TEST_F(FinishRecorderWindowTest, RecordsEditsAndSavesThroughItsWidgets)
 TEST_F(FinishRecorderWindowTest, EntryBoxesTakeDigitsOnly)
 {
     open();
+    // Any other key is refused in its place, so that the digits after it keep theirs; Backspace
+    // takes it away as any key.
     QTest::keyClicks(form->m_startNumberEdit, QStringLiteral("1a2 -b3"));
-    EXPECT_EQ(form->m_startNumberEdit->text(), QStringLiteral("123"));
+    EXPECT_EQ(form->m_startNumberEdit->text(), QStringLiteral("1?2???3"));
+    EXPECT_TRUE(form->m_startNumberEdit->holdsRefusedKey());
     EXPECT_EQ(t.sound.beeps(), 4);
-    QTest::keyClicks(form->m_startNumberEdit, QStringLiteral("4567890123"));
+    form->m_startNumberEdit->clear();
+    QTest::keyClicks(form->m_startNumberEdit, QStringLiteral("1a"));
+    QTest::keyClick(form->m_startNumberEdit, Qt::Key_Backspace);
+    QTest::keyClicks(form->m_startNumberEdit, QStringLiteral("23"));
+    EXPECT_EQ(form->m_startNumberEdit->text(), QStringLiteral("123"));
+    EXPECT_FALSE(form->m_startNumberEdit->holdsRefusedKey());
+    // A digit beyond the ninth is refused, and the number with it until it changes.
+    QTest::keyClicks(form->m_startNumberEdit, QStringLiteral("4567890"));
     EXPECT_EQ(form->m_startNumberEdit->text(), QStringLiteral("123456789"));
+    EXPECT_TRUE(form->m_startNumberEdit->holdsRefusedKey());
 
     form->m_startNumberEdit->clear();
     QApplication::clipboard()->setText(QStringLiteral("12ab"));
@@ -147,11 +158,11 @@ TEST_F(FinishRecorderWindowTest, EntryBoxesTakeDigitsOnly)
     form->m_startNumberEdit->paste();
     EXPECT_EQ(form->m_startNumberEdit->text(), QStringLiteral("4711"));
 
-    // The dialog's box filters in the same way; an empty number is not taken.
+    // The dialog's box refuses in the same way, and a number holding a refused key is not taken.
     QTest::mouseClick(form->m_changeButton, Qt::LeftButton);
     ChangeNumberDialog* change = form->changeDialog();
     QTest::keyClicks(change->m_newNumberEdit, QStringLiteral("x"));
-    EXPECT_TRUE(change->m_newNumberEdit->text().isEmpty());
+    EXPECT_EQ(change->m_newNumberEdit->text(), QStringLiteral("?"));
     QTest::mouseClick(change->m_okButton, Qt::LeftButton);
     EXPECT_TRUE(change->isVisible());
     EXPECT_EQ(form->recorder().count(), 0);

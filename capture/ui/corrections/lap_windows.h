@@ -2,6 +2,7 @@
 
 #include "capture/corrections/lap_analysis.h"
 #include "capture/corrections/lap_capture.h"
+#include "core/controls/blind_entry.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -67,22 +68,22 @@ public:
     void changeLapLength(); // "Rundenlänge ändern"
     void searchParticipant(); // "Teilnehmer suchen"
 
-    QLineEdit* m_startNumberEdit = nullptr;
+    DigitField* m_startNumberEdit = nullptr;
     QPushButton* m_searchButton = nullptr; // "Teilnehmer suchen"
     QPushButton* m_deleteButton = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLabel* m_firstNameLabel = nullptr;
     QLabel* m_clubLabel = nullptr;
     QLabel* m_courseLabel = nullptr;
-    QLineEdit* m_lapsEdit = nullptr;
+    DigitField* m_lapsEdit = nullptr;
     QPushButton* m_lapLengthButton = nullptr;
     QLabel* m_lapLengthLabel = nullptr;
     QLineEdit* m_lapsDistanceEdit = nullptr;
     QLabel* m_lapsUnitLabel = nullptr; // "m" or "km" after the laps distance
     QLabel* m_plusLabel = nullptr; // "+"
-    QLineEdit* m_remainingEdit = nullptr;
+    DigitField* m_remainingEdit = nullptr;
     QLabel* m_remainingUnitLabel = nullptr; // " m"
-    QLineEdit* m_totalEdit = nullptr;
+    DigitField* m_totalEdit = nullptr;
     QLabel* m_totalUnitLabel = nullptr;
     QToolButton* m_totalModeButton = nullptr;
     QPushButton* m_saveButton = nullptr;
@@ -107,9 +108,15 @@ private:
     void enterDistance();
     // A field left with a valid distance: "Speichern" takes the focus, so that Enter saves.
     void focusSaveAfterField();
-    // A field left with what it cannot take: told in the notices with a beep, the field takes the
-    // focus back with its text selected, and "Speichern" waits until it holds a valid value.
+    // A field left with what it cannot take: told in the notices with a beep, the field is held
+    // with its text selected until the timekeeper has seen it (blind_entry.h), and "Speichern"
+    // waits until it holds a valid value.
     void refuse(QLineEdit* field, const QString& text);
+    // A number not found (or holding a refused key) keeps the rest of its entry: its fields take
+    // what is typed after it, and "Speichern" ends the entry, named in the notices with what was
+    // typed and stored nowhere.
+    void showUnknownNumber(const QString& text);
+    void fileUnknownNumber();
     // The distances of `runden` laps and the remaining metres typed.
     void showDistances(int runden);
     // The lap count of a runner changed from `before`: the distances follow it at once, and the
@@ -152,6 +159,7 @@ private:
     bool m_totalMode = false;
     bool m_open = false;
     bool m_sized = false; // sized once shown
+    QString m_unknownNumber; // a number not found whose entry the fields take
     QString m_shownNumber; // the start number whose runner the fields show
     QStringList m_shownRecord; // what the fields held when they last showed him
 };

@@ -1,8 +1,8 @@
 #include "capture/ui/corrections/time_correction_window.h"
 
 #include "capture/ui/time_reader_window.h"
-#include "capture/ui/timelists/time_entry_checks.h"
 #include "capture/ui/timing_grid_model.h"
+#include "core/controls/blind_entry.h"
 #include "core/controls/named.h"
 #include "core/controls/time_text_edit.h"
 #include "core/event_document.h"
@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -51,9 +50,8 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
     auto* layout = new QVBoxLayout(this);
     m_runnerGroup = named(new QGroupBox(QStringLiteral(" Läufer "), this), "GroupBox1");
     auto* form = new QFormLayout(m_runnerGroup);
-    m_startNumberEdit = named(new QLineEdit(m_runnerGroup), "Edit2");
-    m_startNumberEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_startNumberEdit));
+    m_startNumberEdit = named(new DigitField(m_runnerGroup), "Edit2");
+    m_startNumberEdit->setSound(&m_session.sound());
     m_searchButton = named(new QPushButton(QStringLiteral("..."), m_runnerGroup), "BitBtn4");
     m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
     auto* nr = new QHBoxLayout;
@@ -113,6 +111,9 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
 
     m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
     layout->addWidget(m_saveButton);
+    // Typed blind: Enter in the start number shows the runner and never presses a button (the
+    // search would open over the window and take the next keys).
+    withoutDefaultButton(this);
     SetFormDesign(this);
 
     connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &TimeCorrectionWindow::startNumberFinished);
@@ -189,15 +190,20 @@ void TimeCorrectionWindow::showRunner()
         m_startNumberEdit->setFocus();
         return;
     }
-    m_runner = korrekturLaeuferLesen(
-        m_session.document(), m_timing->resultsFile(), m_timing->processing().Streckenliste(), text.toInt());
+    // A number holding a refused key is no number: it is not looked up.
+    if (!m_startNumberEdit->holdsRefusedKey())
+        m_runner = korrekturLaeuferLesen(
+            m_session.document(), m_timing->resultsFile(), m_timing->processing().Streckenliste(), text.toInt());
     if (!m_runner) {
         m_nameLabel->setText(QStringLiteral("Der gesuchte Teilnehmer konnte"));
         m_clubLabel->setText(QStringLiteral("nicht gefunden werden"));
         m_ageClassLabel->clear();
         m_courseLabel->clear();
         m_startOffsetEdit->clear();
+        m_session.sound().warningBeep();
+        // Selected: what is typed next replaces the number instead of joining it.
         m_startNumberEdit->setFocus();
+        m_startNumberEdit->selectAll();
         return;
     }
     const TeilnehmerDaten& t = m_runner->teilnehmer;
@@ -220,9 +226,11 @@ void TimeCorrectionWindow::showRunner()
     auto* form = new QFormLayout(m_timesBox);
     for (int k = 1; k <= m_runner->zielSlot(); ++k) {
         auto* edit = new TimeTextEdit(QStringLiteral("Zeit%1").arg(100 + k), m_timesBox);
+        edit->setSound(&m_session.sound());
         if (maske)
             edit->setTimeMask(TimeTextEdit::standardMask(maske->stundenBreite, maske->hundertstel ? 2 : 1));
-        connectTimeFieldChecks(edit, m_session.prompter());
+        // Left with a refused key: held until the user has seen it, as every field typed blind.
+        connect(edit, &TimeTextEdit::invalidTime, this, [this, edit] { holdRefusedEntry(edit, m_session.sound()); });
         if (k == m_runner->zielSlot())
             edit->setStyleSheet(QStringLiteral("background-color: #FFFFE1"));
         form->addRow(slotBeschriftung(*m_runner, k), edit);
@@ -304,10 +312,11 @@ void TimeCorrectionWindow::save()
 {
     if (!m_runner || !m_timing)
         return;
-    // A time that does not read is refused, not stored as an empty slot.
+    // A time that does not read is refused, not stored as an empty slot; its field is held.
     if (const QString falsch = invalidTimeNotice(); !falsch.isEmpty()) {
         m_session.sound().warningBeep();
         m_session.prompter().message(falsch, MsgType::Error);
+        holdRefusedEntry(m_edits.at(unreadSlot(1, static_cast<int>(m_edits.size())) - 1), m_session.sound());
         return;
     }
     bool abziehen = false;

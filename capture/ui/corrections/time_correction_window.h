@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/corrections/time_correction.h"
+#include "core/controls/blind_entry.h"
 #include "core/controls/time_text_edit.h"
 
 #include <QDialog>
@@ -49,7 +50,7 @@ public:
     const QList<TimeTextEdit*>& timeEdits() const { return m_edits; }
 
     QGroupBox* m_runnerGroup = nullptr; // " Läufer "
-    QLineEdit* m_startNumberEdit = nullptr;
+    DigitField* m_startNumberEdit = nullptr;
     QPushButton* m_searchButton = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLabel* m_clubLabel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "capture/manual/result_transfer.h"
 #include "capture/result_sending.h"
+#include "core/controls/blind_entry.h"
 #include "core/controls/named.h"
 #include "core/controls/time_text_edit.h"
 #include "core/network/client_part.h"
@@ -48,8 +49,13 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
     m_startNumberLabel = named(new QLabel(startnummer, this), "LabelStartnummer");
     m_nameLabel = named(new QLabel(name, this), "LabelName");
     m_runTimeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
+    m_runTimeEdit->setSound(&session.sound());
     m_runTimeEdit->setTimeMask(mask);
     m_runTimeEdit->setTimeText(resultText == kAnnulliert ? QString() : resultText);
+    m_refusalLabel = named(new QLabel(this), "LabelAbgelehnt");
+    m_refusalLabel->setStyleSheet(QStringLiteral("color: red;"));
+    m_refusalLabel->setWordWrap(true);
+    m_refusalLabel->hide();
     m_annulButton = named(new QPushButton(QStringLiteral("&Leistung anullieren"), this), "Button1");
     m_annulButton->setToolTip(QStringLiteral("Annulliert die bereits eingegebene Leistung f\u00FCr diesen Teilnehmer"));
     m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
@@ -63,17 +69,22 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
     grid->addWidget(m_nameLabel, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Laufzeit:"), this), 2, 0);
     grid->addWidget(m_runTimeEdit, 2, 1);
-    grid->addWidget(m_annulButton, 3, 0, 1, 2);
+    grid->addWidget(m_refusalLabel, 3, 0, 1, 2);
+    grid->addWidget(m_annulButton, 4, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_cancelButton);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(buttons, 5, 0, 1, 2);
 
     connect(m_annulButton, &QPushButton::clicked, this, &RunTimeCorrectionDialog::annulResult);
     connect(m_saveButton, &QPushButton::clicked, this, &RunTimeCorrectionDialog::save);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_runTimeEdit, &TimeTextEdit::invalidTime, this,
-        [this](const QString& text) { m_session.prompter().message(text, MsgType::Error); });
+    // Typed blind: Enter in the time saves it (no button is the default that Enter would press,
+    // "&Leistung anullieren" included), and a refusal is said in the dialog, not in a box that
+    // would take the next keys.
+    withoutDefaultButton(this);
+    m_runTimeEdit->installEventFilter(this);
+    connect(m_runTimeEdit, &TimeTextEdit::invalidTime, this, &RunTimeCorrectionDialog::refuse);
     SetFormDesign(this);
     m_typed.setAreas({ this });
     // Asked on every way out, also when the program closes.
@@ -87,6 +98,29 @@ void RunTimeCorrectionDialog::reject()
 {
     if (mayCloseWindow(this))
         QDialog::reject();
+}
+
+bool RunTimeCorrectionDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_runTimeEdit && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            save();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RunTimeCorrectionDialog::refuse(const QString& why)
+{
+    m_session.sound().warningBeep();
+    m_refusalLabel->setText(why
+        + QStringLiteral(
+            "\nDas rot markierte Feld nimmt keine Taste an, bis Sie Esc dr\u00FCcken oder es anklicken; dann "
+            "ersetzt die n\u00E4chste Eingabe die Zeit ganz."));
+    m_refusalLabel->show();
+    holdRefusedEntry(m_runTimeEdit, m_session.sound());
 }
 
 StopwatchServerDialog::StopwatchServerDialog(const QString& host, QWidget* parent)
@@ -144,15 +178,13 @@ void RunTimeCorrectionDialog::save()
     }
     const std::optional<QString> text = m_runTimeEdit->validatedText();
     if (!text) {
-        m_session.prompter().message(TimeTextEdit::errorText(m_runTimeEdit->error()), MsgType::Error);
-        m_runTimeEdit->setFocus();
+        refuse(TimeTextEdit::errorText(m_runTimeEdit->error()));
         return;
     }
     // A time the event cannot keep as typed is refused, not cut.
     if (const QString zuViele = stellenFehler(*text, 1, zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
         !zuViele.isEmpty()) {
-        m_session.prompter().message(zuViele, MsgType::Error);
-        m_runTimeEdit->setFocus();
+        refuse(zuViele);
         return;
     }
     m_resultText = *text;

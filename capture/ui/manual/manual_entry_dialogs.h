@@ -30,7 +30,7 @@ public:
         const QString& resultText, QWidget* parent = nullptr);
 
     void annulResult(); // "&Leistung anullieren"
-    void save(); // "&Speichern"
+    void save(); // "&Speichern"; also Enter in the time field
 
     // After OK: the result to send; `leistungAnnulliert` when the result is annulled.
     const QString& resultText() const { return m_resultText; }
@@ -39,6 +39,7 @@ public:
     QLabel* m_startNumberLabel = nullptr;
     QLabel* m_nameLabel = nullptr;
     TimeTextEdit* m_runTimeEdit = nullptr;
+    QLabel* m_refusalLabel = nullptr; // why the time typed was refused
     QPushButton* m_annulButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
@@ -48,7 +49,14 @@ public slots:
     // unasked.
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The time typed is refused (`why`): the dialog stays, the time held in its field until the
+    // user has seen it.
+    void refuse(const QString& why);
+
     Session& m_session;
     QString m_resultText;
     bool m_annulled = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "capture/ui/manual/manual_entry_dialogs.h"
+#include "core/controls/blind_entry.h"
 #include "core/controls/named.h"
 #include "core/controls/notice_list.h"
 #include "core/controls/time_text_edit.h"
@@ -158,7 +159,9 @@ void ManualEntryWindow::tell(const QString& text, bool warning)
 void ManualEntryWindow::buildWidgets()
 {
     m_eventLabel = named(new QLabel(this), "Panel1");
-    m_startNumberEdit = named(new QLineEdit(this), "Edit5");
+    // Digits only: any other key is refused in its place, and a number holding one is not found.
+    m_startNumberEdit = named(new DigitField(this), "Edit5");
+    m_startNumberEdit->setSound(&m_session.sound());
     m_startNumberEdit->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: #800000; }"));
     m_startNumberEdit->installEventFilter(this);
     m_searchButton = named(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
@@ -181,6 +184,7 @@ void ManualEntryWindow::buildWidgets()
 
     m_performanceGroup = named(new QGroupBox(QStringLiteral(" Leistung "), this), "GroupLeistung");
     m_resultEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), m_performanceGroup);
+    m_resultEdit->setSound(&m_session.sound());
     m_resultEdit->setEnabled(false);
     m_unitLabel = named(new QLabel(m_performanceGroup), "LabelEinheit");
     auto* ll = new QHBoxLayout(m_performanceGroup);
@@ -345,13 +349,11 @@ bool ManualEntryWindow::wholeSecondsOnly() const
 bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_startNumberEdit && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString t = key->text();
-        const bool pass = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
-            || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right
-            || key->key() == Qt::Key_Delete || (t.size() == 1 && t.front().isDigit() && t.front().unicode() < 128);
-        if (!pass) {
-            m_session.sound().warningBeep();
+        // Leaving a number typed with Tab looks it up as Enter does: the keys after it are the
+        // runner's time, never another field's.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && !m_startNumberEdit->text().isEmpty()) {
+            lookUpStartNumber();
             return true;
         }
     }
@@ -361,6 +363,12 @@ bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             saveResult();
+            return true;
+        }
+        // Leaving a time that cannot be taken is refused as Enter refuses it.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && m_mode == Modus::Manuell
+            && !m_resultEdit->isBlank() && m_resultEdit->error() != TimeTextEdit::Error::NoError) {
+            refuseTime(TimeTextEdit::errorText(m_resultEdit->error()));
             return true;
         }
     }
@@ -402,6 +410,7 @@ void ManualEntryWindow::wholeSecondsChanged()
 
 void ManualEntryWindow::clearParticipant()
 {
+    releaseRefusedEntry(m_resultEdit);
     m_participant.reset();
     m_unknownNumber.clear();
     for (QLabel* l : { m_startNumberLabel, m_nameLabel, m_clubLabel, m_ageClassLabel, m_competitionLabel })
@@ -470,14 +479,12 @@ void ManualEntryWindow::fileTimeOfUnknownNumber()
     if (!m_resultEdit->isBlank()) {
         const std::optional<QString> text = m_resultEdit->validatedText();
         if (!text) {
-            tell(TimeTextEdit::errorText(TimeTextEdit::Error::Incomplete));
-            m_resultEdit->setFocus();
+            refuseTime(TimeTextEdit::errorText(m_resultEdit->error()));
             return;
         }
         if (const QString zuViele = stellenFehler(*text, m_firstMask, m_entry->storedResolution());
             !zuViele.isEmpty()) {
-            tell(zuViele);
-            m_resultEdit->setFocus();
+            refuseTime(zuViele);
             return;
         }
         const QString zeit
@@ -491,6 +498,22 @@ void ManualEntryWindow::fileTimeOfUnknownNumber()
     m_startNumberEdit->clear();
     m_editShowsSent = false;
     m_startNumberEdit->setFocus();
+}
+
+void ManualEntryWindow::refuseTime(const QString& why)
+{
+    const QString nr = m_participant ? m_participant->startnummer : m_unknownNumber;
+    // Not only a notice among others: the beep and the marked field, which takes no key until the
+    // timekeeper has seen it, so that the next runner's keys never replace or complete the time.
+    tell(QStringLiteral("Startnummer %1: %2\n\rEingegeben: %3 \u2013 nicht gespeichert. Das rot markierte Feld nimmt "
+                        "keine Taste an, bis Sie Esc dr\u00FCcken oder es anklicken; dann ersetzt die n\u00E4chste "
+                        "Eingabe die Zeit ganz.")
+             .arg(nr, why, m_resultEdit->displayText()));
+    holdRefusedEntry(m_resultEdit, m_session.sound(), [this, nr](const QString& keys) {
+        if (!keys.isEmpty())
+            tell(QStringLiteral("Startnummer %1: Nicht angenommen, solange die Zeit abgelehnt war: %2").arg(nr, keys),
+                false);
+    });
 }
 
 void ManualEntryWindow::showParticipant(const Teilnehmer& t)
@@ -644,15 +667,13 @@ void ManualEntryWindow::saveResult()
     }
     std::optional<QString> text = m_resultEdit->validatedText();
     if (!text) {
-        tell(TimeTextEdit::errorText(TimeTextEdit::Error::Incomplete));
-        m_resultEdit->setFocus();
+        refuseTime(TimeTextEdit::errorText(m_resultEdit->error()));
         return;
     }
     // A time with more digits than the event keeps is refused with the reason, never cut.
     if (const QString zuViele = stellenFehler(*text, m_participant->erfassungsmaske, m_entry->storedResolution());
         !zuViele.isEmpty()) {
-        tell(zuViele);
-        m_resultEdit->setFocus();
+        refuseTime(zuViele);
         return;
     }
     send(m_participant->startnummer,

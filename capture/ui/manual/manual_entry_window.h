@@ -4,6 +4,7 @@
 #include "capture/manual/speaker_ranking.h"
 #include "capture/manual/stopwatch.h"
 #include "capture/manual/stopwatch_sync.h"
+#include "core/controls/blind_entry.h"
 #include "core/ui/escape_key.h"
 
 #include <QHash>
@@ -78,7 +79,7 @@ public:
     void searchParticipant();
 
     QLabel* m_eventLabel = nullptr; // the head: event name
-    QLineEdit* m_startNumberEdit = nullptr;
+    DigitField* m_startNumberEdit = nullptr;
     QPushButton* m_searchButton = nullptr;
     QPushButton* m_stopTimeButton = nullptr;
     QGroupBox* m_participantGroup = nullptr;
@@ -134,6 +135,9 @@ private:
     // which "Speichern" (Enter) files with it (fileTimeOfUnknownNumber).
     void showUnknownNumber(const QString& nr);
     void fileTimeOfUnknownNumber();
+    // Mode 1: the time typed is refused (`why`): not filed, held in its field until the
+    // timekeeper has seen it, and named in the notices with what was typed.
+    void refuseTime(const QString& why);
     void updateErrorCount();
     // Sends the result (or the annulment) for the shown participant.
     void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
