@@ -594,8 +594,16 @@ void ResultOutbox::fragen(quint64 id, const QString& beimServer)
             emit geaendert();
             return;
         }
-        // It may go over the value the question named, and only over that one: read again right
-        // before it is sent, and asked anew, naming it, when the server holds another by then.
+        // It may go over the value the question named, and only over that one: the server's value
+        // changed again while the question stood, it is asked anew, naming it; otherwise it is read
+        // again in the pass that sends it.
+        QString fehler;
+        const std::optional<Stand> stand = standDesServers(fehler);
+        const QString jetzt = stand ? ergebnisIn(*stand, eintrag->startnummer) : beimServer;
+        if (!gleicherWert(jetzt, beimServer)) {
+            fragen(id, jetzt);
+            return;
+        }
         if (eintrag->auchGesehen(beimServer))
             appendJournal({ eintragZeile(*eintrag) });
         (void)sichern();

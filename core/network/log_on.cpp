@@ -28,7 +28,8 @@ QString LogOn::connectionLostText(const QStringList& unconfirmed, const QStringL
     };
     QString pending;
     if (unconfirmed.isEmpty() && kept.isEmpty()) {
-        pending = QStringLiteral("Alle zuletzt eingegebenen Daten hatte der Server bestätigt; es stand nichts aus.");
+        pending = QStringLiteral(
+            "Bis zum Ausfall hatte der Server alle zuletzt eingegebenen Daten bestätigt; es stand nichts aus.");
     }
     if (!unconfirmed.isEmpty())
         pending = QStringLiteral("Diese zuletzt eingegebenen Daten hat der Server nicht mehr bestätigt; sie gelten "
@@ -42,6 +43,10 @@ QString LogOn::connectionLostText(const QStringList& unconfirmed, const QStringL
                              "Ergebnisse dieser Station gesichert, auch wenn Velocan beendet wird, und werden "
                              "gesendet, sobald der Server wieder erreichbar ist:")
             + aufzaehlen(kept);
+    // Said at the moment of the loss: what is captured afterwards is kept as well, so that this
+    // notice never contradicts the capture window's words about a time taken since.
+    pending += QStringLiteral("\n\rErgebnisse, die diese Station ab jetzt erfasst, bleiben in ihrer Liste der "
+                              "Ergebnisse gesichert und werden gesendet, sobald der Server wieder erreichbar ist.");
     return QStringLiteral("Die Verbindung zum Server ist ausgefallen. Bitte beenden Sie Velocan.\n\r") + pending
         + QStringLiteral("\n\rNach einem Neustart des Servers können Sie Velocan an dieser Workstation wieder "
                          "starten.");

@@ -475,7 +475,7 @@ void ManualErrorListDialog::save()
         // The connection went while the user answered: the list of results keeps the times and sends
         // them once the server is back, each compared first with what it holds then.
         m_outcomeText = (m_stepText.isEmpty() ? QString() : m_stepText + u'\n')
-            + QStringLiteral("Die Verbindung zum Server ist unterbrochen: die gesendeten Zeiten warten in der Liste "
+            + QStringLiteral("Die Verbindung zum Server ist unterbrochen: die Zeiten warten in der Liste "
                              "der Ergebnisse, die noch zum Server m\u00FCssen, und werden von ihr gesendet, sobald er "
                              "wieder erreichbar ist.");
         accept();
