@@ -43,10 +43,6 @@ QString LogOn::connectionLostText(const QStringList& unconfirmed, const QStringL
                              "Ergebnisse dieser Station gesichert, auch wenn Velocan beendet wird, und werden "
                              "gesendet, sobald der Server wieder erreichbar ist:")
             + aufzaehlen(kept);
-    // Said at the moment of the loss: what is captured afterwards is kept as well, so that this
-    // notice never contradicts the capture window's words about a time taken since.
-    pending += QStringLiteral("\n\rErgebnisse, die diese Station ab jetzt erfasst, bleiben in ihrer Liste der "
-                              "Ergebnisse gesichert und werden gesendet, sobald der Server wieder erreichbar ist.");
     return QStringLiteral("Die Verbindung zum Server ist ausgefallen. Bitte beenden Sie Velocan.\n\r") + pending
         + QStringLiteral("\n\rNach einem Neustart des Servers können Sie Velocan an dieser Workstation wieder "
                          "starten.");
