@@ -13,7 +13,13 @@ namespace {
 
 } // namespace
 
-bool SessionResultLink::isConnected() const { return m_session.client().isConnected(); }
+bool SessionResultLink::isConnected() const
+{
+    // Logged on: a request sent while the station waits for its number carries none the server
+    // answers to (after a lost server, the log-on again).
+    const ClientPart& client = m_session.client();
+    return client.isConnected() && client.ClientID() >= 0;
+}
 
 void SessionResultLink::sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done)
 {

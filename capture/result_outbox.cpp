@@ -231,6 +231,12 @@ QString ResultOutbox::grundlageFuer(qint32 startnummer, const std::optional<QStr
 ResultOutbox::Vormerkung ResultOutbox::vormerken(
     const NetzAnfrage& anfrage, double erfasst, Sicherung sicherung, const std::optional<QString>& inVeranstaltung)
 {
+    return vormerkenUeber(anfrage, erfasst, sicherung, inVeranstaltung, std::nullopt);
+}
+
+ResultOutbox::Vormerkung ResultOutbox::vormerkenUeber(const NetzAnfrage& anfrage, double erfasst, Sicherung sicherung,
+    const std::optional<QString>& inVeranstaltung, const std::optional<QString>& gelesen)
+{
     Vormerkung v;
     if (!istErgebnis(anfrage.Befehl))
         return v;
@@ -242,6 +248,15 @@ ResultOutbox::Vormerkung ResultOutbox::vormerken(
             v.id = da->id;
             v.vorher = *da;
             v.unveraendert = true;
+            // Put again over what the server holds now: it may go over that too.
+            if (gelesen) {
+                Eintrag* e = findenId(da->id);
+                if (e->auchGesehen(gelesen->trimmed().isEmpty() ? kNoResultText : gelesen->trimmed())) {
+                    appendJournal({ eintragZeile(*e) });
+                    if (sicherung == Sicherung::Sofort)
+                        (void)sichern(); // a failure is kept in fehler() and shown with the list's state
+                }
+            }
             return v;
         }
         v.vorher = *da;
@@ -253,7 +268,14 @@ ResultOutbox::Vormerkung ResultOutbox::vormerken(
     e.ergebnis = ergebnis;
     e.bundesland = anfrage.Bundesland;
     e.erfasst = erfasst > 0.0 ? erfasst : jetzt();
-    if (v.vorher) {
+    if (gelesen) {
+        // What the server holds as just read is what the value goes over; the station's older value
+        // may be on its way and reach it first.
+        e.grundlage = gelesen->trimmed().isEmpty() ? kNoResultText : gelesen->trimmed();
+        const std::shared_ptr<Laufend> alt = v.vorher ? m_laufend.value(v.vorher->id) : nullptr;
+        if (v.vorher && (v.vorher->nachgeholt || (alt && alt->gesendet)))
+            e.auchGesehen(v.vorher->wert());
+    } else if (v.vorher) {
         // The older value never had its confirmation: the server holds what it held before it,
         // or the older value itself when that went out and its reply was lost.
         e.grundlage = v.vorher->grundlage;

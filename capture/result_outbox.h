@@ -68,6 +68,8 @@ public:
     // Whether two result texts say the same: run times by their value ("00:45:00,0" and
     // "0:45:00,0"), anything else as text.
     static bool gleicherWert(const QString& a, const QString& b);
+    // A result as a question names it: "kein Ergebnis" for none, else the value.
+    static QString inWorten(const QString& wert);
 
     // One runner's newest value.
     struct Eintrag {
@@ -169,6 +171,51 @@ public:
     void stapelSenden(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done);
     // How long the list's own requests wait for their reply.
     void setAntwortFristMs(int ms) { m_antwortFristMs = ms; }
+
+    // --- Compare, ask and send: one step ------------------------------------------------------
+    // A value a window sends on the user's word (a time the error list gives to a runner, a result
+    // of the series correction): its request, and what the server may hold for the runner that the
+    // value replaces without a question ("kein Ergebnis" where the value may take an empty place,
+    // the value it was computed from, what the server held when it was taken).
+    struct Abgleichwert {
+        SentRequest request;
+        QStringList ersetzbar;
+    };
+    // A question of the step about one value: what the server holds for the runner now, and, when
+    // it held another value earlier in this step (another station stored one while a question
+    // stood or after an answer: this station sends nothing meanwhile), that value, and whether the
+    // user had chosen to replace it ("Ja").
+    struct Abgleichfrage {
+        qsizetype index = -1;
+        QString beimServer;
+        std::optional<QString> vorher;
+        bool vorherJa = false;
+    };
+    using Abgleichfragen = std::function<bool(const Abgleichfrage&)>;
+    struct Abgleich {
+        // Put into the list, each over what the server held at the reading after the last answer;
+        // none is sent yet.
+        QList<qsizetype> senden;
+        // Answered "Nein" (or Escape): the server's value stays, the value is the window's again.
+        QList<qsizetype> behalten;
+        // What the server holds could not be read before the first question: nothing was put.
+        QString fehler;
+    };
+    // The one step of every window that sends a kept or corrected value: reads what the server
+    // holds now, compares each value, asks `frage` where the server holds another value than the
+    // value may replace unasked, and after each answer reads again, asking again about a runner whose
+    // value changed meanwhile, until a reading after the last answer shows nothing new. Then each
+    // value to go is put into the list over what that reading showed (what the user chose to
+    // replace, or what the value may replace unasked) and is compared once more right before it
+    // leaves (stapelSenden, or the list's own sending): what another station stores meanwhile is
+    // asked about by the list itself, never replaced unasked.
+    Abgleich abgleichen(const QList<Abgleichwert>& werte, const Abgleichfragen& frage);
+    // A value the user keeps out on "Nein" goes to the manual capture's error list with its
+    // runner: to the error list of a capture window of the event that takes it (`owner` while it
+    // lives, the newest counting), else into the error list the program folder keeps for the event.
+    // The taker says whether it kept it.
+    using FehlerlistenAblage = std::function<bool(qint32 startnummer, const QString& wert)>;
+    void setFehlerliste(const QObject* owner, FehlerlistenAblage ablage);
     // Sends what waits now (new values first in the order they were put, then those without a
     // reply after their pause), at most kHoechstensUnterwegs at a time. A value that goes again
     // goes only while the server holds what the station saw when it was taken.
@@ -289,6 +336,20 @@ private:
     void spaeter();
     void bald();
     QString grundlageFuer(qint32 startnummer, const std::optional<QString>& inVeranstaltung) const;
+    // vormerken(); `gelesen`: what the server holds for the runner as the caller has just read it,
+    // which is what the value goes over (with the station's own older value that may be on its way).
+    Vormerkung vormerkenUeber(const NetzAnfrage& anfrage, double erfasst, Sicherung sicherung,
+        const std::optional<QString>& inVeranstaltung, const std::optional<QString>& gelesen);
+    // Before a value of a batch leaves that is to be compared first: what the server holds now.
+    enum class Vorpruefung { Senden, Gefragt, Unlesbar };
+    Vorpruefung vorDemSenden(quint64 id, QString& fehler);
+    // The answer "Nein" to the list's own question: the server's value stays, the value goes to the
+    // error list with its runner (a time) and leaves the list; what became of it is told to its
+    // senders, or in `bericht` (the opening's report), or in the program's notices.
+    void neinBehalten(quint64 id, const QString& beimServer, QStringList* bericht = nullptr);
+    // Files the value in the manual capture's error list (see setFehlerliste); the German words
+    // of where it is now, or of why it could not be kept there.
+    QString inFehlerliste(const Eintrag& eintrag);
     static QString ergebnisIn(const Stand& stand, qint32 startnummer);
     // The results the station's copy of the event holds; the server's event (read from its file
     // on a workstation, whose copy is read only now and then). Each is read once per change of
@@ -299,8 +360,6 @@ private:
     void veranstaltungVeraendert(DocumentChange was, int startnummer);
     // A value whose server holds another one than the station saw: asked, with both named.
     void fragen(quint64 id, const QString& beimServer);
-    // The end of a value whose question was answered "Nein": the server's value stays.
-    static Ende keinErsatz(const QString& beimServer);
     void unbeantworteteMelden();
     void journalUebernehmen(const QStringList& zeilen, QStringList& unlesbar);
     void vergleichen(const QList<quint64>& ids, QStringList& hinweise);
@@ -347,6 +406,7 @@ private:
     QList<std::pair<QPointer<const QObject>, ResultLink*>> m_links; // by owner, the newest last
     std::unique_ptr<ResultLink> m_sessionLink;
     QList<std::pair<QPointer<const QObject>, Veraltet>> m_veraltet;
+    QList<std::pair<QPointer<const QObject>, FehlerlistenAblage>> m_fehlerlisten;
 
     // The takeover: what is to be said, and the questions, until someone takes them; those told
     // through the program's notices while they wait for their answer.

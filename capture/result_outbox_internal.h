@@ -20,6 +20,9 @@ namespace resultoutbox {
 
     // "kein Ergebnis" for a runner without result, else the value: for the questions.
     QString gezeigt(const QString& wert);
+    // Whether the entry carries a run time (not a deletion, not a distance): a time kept out on
+    // "Nein" goes to the error list.
+    bool istZeit(const ResultOutbox::Eintrag& e);
 
 } // namespace resultoutbox
 
@@ -47,6 +50,9 @@ struct ResultOutbox::Laufend {
     // What the question names as the server's value, until "Ja" lets the value go over it; kept
     // after the entry ended while a late reply may still come, so that a late "stored" over it is said.
     QString beimServer;
+    // What the server held when the user chose, in a window's compare-ask-send, that this value
+    // replaces it: a question of the list's own names the choice.
+    QString gewaehlt;
     std::shared_ptr<ProgramNotices::Question> frage; // asked through the program's notices
     bool imBericht = false; // asked in the report of the opening, which its taker answers
 };

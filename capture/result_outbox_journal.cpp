@@ -484,8 +484,9 @@ void ResultOutbox::vergleichen(const QList<quint64>& ids, QStringList& hinweise)
         { QStringLiteral("Diese Station hat Ergebnisse noch nicht an den Server übertragen. Die Veranstaltung hält "
                          "inzwischen für diese Läufer andere Ergebnisse als damals, als die Ergebnisse hier erfasst "
                          "wurden:\n\r%1\n\r\n\rSollen die Ergebnisse dieser Station gesendet werden und die der "
-                         "Veranstaltung ersetzen?\n\rBei „Nein“ bleiben die Ergebnisse der Veranstaltung, und die "
-                         "dieser Station werden nicht gesendet.")
+                         "Veranstaltung ersetzen?\n\rBei „Nein“ bleiben die Ergebnisse der Veranstaltung; die Zeiten "
+                         "dieser Station stehen dann mit ihren Startnummern in der Fehlerliste der manuellen "
+                         "Ergebniserfassung, wo Sie sie zuordnen können.")
                 .arg(konflikte.join(QStringLiteral("\n\r"))),
             [this, gehalten](bool ja) {
                 // Only the values the question named, over what it named as the event's.
@@ -495,7 +496,7 @@ void ResultOutbox::vergleichen(const QList<quint64>& ids, QStringList& hinweise)
                     if (!e || !l || !l->gehalten || !l->imBericht)
                         continue;
                     if (!ja) {
-                        beenden(id, keinErsatz(l->beimServer));
+                        neinBehalten(id, l->beimServer, &m_bericht.hinweise);
                         continue;
                     }
                     setGehalten(id, *l, false);

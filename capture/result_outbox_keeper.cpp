@@ -8,6 +8,7 @@
 #include "core/session.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace velocan {
 
@@ -43,6 +44,19 @@ ResultOutboxKeeper::ResultOutboxKeeper(Session& session)
     // event at its path is never read as the open one (EventDocument::TeilnehmerLaden), it is
     // another event opened, and the list of the open one is retired with its own event.
     connect(&document, &EventDocument::edited, this, &ResultOutboxKeeper::geaendert);
+    // A lost connection names what the list of the open event keeps as kept, not as lost (the
+    // client part outlives its children: the keeper may be gone when it asks).
+    session.client().setKeptRequests([](const NetzAnfrage& a) { return ResultOutbox::istErgebnis(a.Befehl); },
+        [keeper = QPointer<ResultOutboxKeeper>(this)] {
+            QStringList worte;
+            if (!keeper || !keeper->m_aktuell)
+                return worte;
+            for (const ResultOutbox::Eintrag& e : keeper->m_aktuell->eintraege())
+                worte.append(ResultOutbox::gleicherWert(e.wert(), resultoutbox::kNoResultText)
+                        ? QStringLiteral("die Löschung des Ergebnisses der Startnummer %1").arg(e.startnummer)
+                        : QStringLiteral("das Ergebnis %1 der Startnummer %2").arg(e.wert()).arg(e.startnummer));
+            return worte;
+        });
     // Set up while an event is open already (a program part that asked first): its list now.
     if (document.eventOpen())
         geoeffnet();

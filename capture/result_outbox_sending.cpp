@@ -74,8 +74,31 @@ void ResultOutbox::stapelSenden(SentRequest request, int timeoutMs, const QObjec
     if (!istErgebnis(a.Befehl)
         || (e && e->befehl == a.Befehl && e->ergebnis == Eintrag::ergebnisText(a.Name) && e->bundesland == a.Bundesland
             && !m_abgeloest)) {
-        if (e)
-            laufend(e->id).imStapel = false;
+        QString fehler;
+        if (e) {
+            const quint64 id = e->id;
+            laufend(id).imStapel = false;
+            // A value to be compared first (one of a window's compare-ask-send, one that goes again)
+            // goes only while the server holds what it may replace: read now, right before it leaves.
+            if (m_pruefen.contains(id) && link().isConnected() && vorDemSenden(id, fehler) == Vorpruefung::Unlesbar) {
+                auto hoerer = std::make_shared<Hoerer>();
+                hoerer->asker = asker;
+                hoerer->hadAsker = asker != nullptr;
+                hoerer->done = std::move(done);
+                hoerer->request = request;
+                ReplyOutcome o;
+                o.kind = ReplyOutcome::Kind::NotSent;
+                o.reason = QStringLiteral("Was der Server für den Läufer hält, kann nicht gelesen werden (%1); das "
+                                          "Ergebnis wartet in der Liste der Ergebnisse, bis es verglichen werden "
+                                          "kann.")
+                               .arg(fehler);
+                o.request = std::move(request);
+                melden(hoerer, o);
+                laufend(id).hoerer.append(hoerer);
+                spaeter();
+                return;
+            }
+        }
         senden(std::move(request), timeoutMs, asker, std::move(done));
         return;
     }
@@ -534,12 +557,29 @@ void ResultOutbox::fragen(quint64 id, const QString& beimServer)
     l.beimServer = beimServer;
     if (l.frage)
         l.frage->withdraw();
-    const QString text = QStringLiteral("Startnummer %1: Diese Station hat %2 erfasst, als der Server %3 hielt; "
-                                        "inzwischen hält er %4 (eine andere Station hat das Ergebnis geändert).\n\r"
+    const QString damals = gezeigt(e->grundlage.section(kGrundlagenTrenner, 0, 0));
+    // What is true: what the server held when the value was taken (or what the user chose it to
+    // replace), and who stored what it holds now: not this station, whose own values of the runner
+    // count as what it saw.
+    const QString genommen = !l.gewaehlt.isEmpty() && e->grundlageHaelt(l.gewaehlt)
+        ? QStringLiteral("Sie hatten gewählt, dass %1 dieser Station das Ergebnis %2 des Servers ersetzt")
+              .arg(gezeigt(e->wert()), gezeigt(l.gewaehlt))
+        : QStringLiteral("Diese Station hat %1 erfasst, als der Server %2 hielt").arg(gezeigt(e->wert()), damals);
+    const QString wer = gleicherWert(beimServer, kNoResultText)
+        ? QStringLiteral("eine andere Station hat sein Ergebnis gelöscht")
+        : gleicherWert(m_bestaetigt.value(e->startnummer), beimServer)
+        ? QStringLiteral("das diese Station zuletzt gespeichert hatte")
+        : QStringLiteral("das eine andere Station gespeichert hat");
+    const QString nein = istZeit(*e)
+        ? QStringLiteral("Bei „Nein“ bleibt das Ergebnis des Servers, und %1 steht mit der Startnummer in der "
+                         "Fehlerliste der manuellen Ergebniserfassung, wo Sie es zuordnen können.")
+              .arg(gezeigt(e->wert()))
+        : QStringLiteral("Bei „Nein“ bleibt das Ergebnis des Servers, und %1 wird nicht gesendet.")
+              .arg(gezeigt(e->wert()));
+    const QString text = QStringLiteral("Startnummer %1: %2; inzwischen hält der Server %3, %4.\n\r"
                                         "Soll das Ergebnis dieser Station gesendet werden und das des Servers "
-                                        "ersetzen? Bei „Nein“ bleibt das Ergebnis des Servers.")
-                             .arg(QString::number(e->startnummer), gezeigt(e->wert()),
-                                 gezeigt(e->grundlage.section(kGrundlagenTrenner, 0, 0)), gezeigt(beimServer));
+                                        "ersetzen? %5")
+                             .arg(QString::number(e->startnummer), genommen, gezeigt(beimServer), wer, nein);
     // The answer acts only on what the question named: this value of the runner, over this value
     // of the server.
     l.frage = m_session.programNotices().ask(text, [this, id, beimServer](bool ja) {
@@ -549,16 +589,18 @@ void ResultOutbox::fragen(quint64 id, const QString& beimServer)
         Laufend& lauf = laufend(id);
         lauf.frage.reset();
         if (!ja) {
-            // The server's value stays.
-            beenden(id, keinErsatz(beimServer));
+            // The server's value stays; the value waits in the error list with its runner.
+            neinBehalten(id, beimServer);
             emit geaendert();
             return;
         }
+        // It may go over the value the question named, and only over that one: the server's value
+        // changed again while the question stood, it is asked anew, naming it; otherwise it is read
+        // again in the pass that sends it.
         QString fehler;
         const std::optional<Stand> stand = standDesServers(fehler);
         const QString jetzt = stand ? ergebnisIn(*stand, eintrag->startnummer) : beimServer;
         if (!gleicherWert(jetzt, beimServer)) {
-            // The server's value changed again while the question stood: asked anew, naming it.
             fragen(id, jetzt);
             return;
         }
@@ -567,17 +609,12 @@ void ResultOutbox::fragen(quint64 id, const QString& beimServer)
         (void)sichern();
         setGehalten(id, lauf, false);
         lauf.beimServer.clear();
-        lauf.geprueft = true;
+        lauf.gewaehlt = beimServer;
+        lauf.geprueft = false;
+        m_pruefen.insert(id);
         bald();
     });
     emit geaendert();
-}
-
-ResultOutbox::Ende ResultOutbox::keinErsatz(const QString& beimServer)
-{
-    return { std::nullopt,
-        QStringLiteral("Auf die Frage hin bleibt das Ergebnis %1, das der Server hält.").arg(gezeigt(beimServer)), true,
-        true };
 }
 
 void ResultOutbox::unbeantworteteMelden()

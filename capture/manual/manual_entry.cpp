@@ -257,38 +257,40 @@ bool Fehlerliste::zeitNachtragen(const QString& startnummer, const QString& zeit
     return false;
 }
 
-QList<Fehlerliste::Strittig> Fehlerliste::strittige(const QStringList& wettkampfdatei) const
-{
-    QList<Strittig> strittig;
-    for (qsizetype row = 0; row < m_eintraege.size(); ++row) {
-        const Fehlereintrag& e = m_eintraege.at(row);
-        if (!e.korrigiert)
-            continue;
-        const std::optional<Teilnehmer> t = finde(wettkampfdatei, e.startnummer);
-        if (!t || !t->hatErgebnis() || ResultOutbox::gleicherWert(t->leistung, e.zeit)
-            || (!e.grundlage.isEmpty() && ResultOutbox::gleicherWert(t->leistung, e.grundlage)))
-            continue;
-        strittig.append({ row, t->leistung });
-    }
-    return strittig;
-}
-
-void Fehlerliste::zurueckstellen(qsizetype row)
-{
-    if (row < 0 || row >= m_eintraege.size())
-        return;
-    Fehlereintrag& e = m_eintraege[row];
-    e.korrigiert = false;
-    e.uebernommen = false;
-    e.grundlage.clear();
-}
-
 FehlerlistenSicherung::FehlerlistenSicherung(Session& session)
     : m_session(&session)
     , m_event(capturerecovery::Veranstaltung::aus(session.document()))
 {
     if (!m_event.leer() && !session.state().ProgrammPfad.isEmpty())
         m_path = capturerecovery::path(session.state().ProgrammPfad, m_event.pfad, capturerecovery::kManualErrorList);
+}
+
+FehlerlistenSicherung::FehlerlistenSicherung(Session& session, const capturerecovery::Veranstaltung& event)
+    : m_session(&session)
+    , m_event(event)
+{
+    if (!m_event.leer() && !session.state().ProgrammPfad.isEmpty())
+        m_path = capturerecovery::path(session.state().ProgrammPfad, m_event.pfad, capturerecovery::kManualErrorList);
+}
+
+Status FehlerlistenSicherung::anfuegen(const Fehlereintrag& eintrag) const
+{
+    if (m_path.isEmpty())
+        return { Status::Error::NotFound,
+            QStringLiteral("Es ist kein Programmordner oder keine Veranstaltung bekannt, in dem die Fehlerliste "
+                           "gesichert werden kann.") };
+    const capturerecovery::Inhalt inhalt = capturerecovery::read(m_path, m_event);
+    QStringList zeilen;
+    if (inhalt.herkunft == capturerecovery::Herkunft::Eigen)
+        zeilen = inhalt.lines;
+    else if (inhalt.herkunft != capturerecovery::Herkunft::Fehlt)
+        return { Status::Error::OtherEvent,
+            QStringLiteral("Die Datei \u201E%1\u201C h\u00E4lt die Fehlerliste einer anderen Veranstaltung.")
+                .arg(m_path) };
+    else if (!inhalt.status.ok() && inhalt.status.error != Status::Error::NotFound)
+        return inhalt.status;
+    zeilen.append(eintrag.line());
+    return capturerecovery::write(m_path, m_event, zeilen);
 }
 
 Status FehlerlistenSicherung::bewahren(const Fehlerliste& liste) const
@@ -466,6 +468,10 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
     m_transfer = new ResultTransfer(session, kErgebnisAntwortfristMs, this);
     connect(m_transfer, &ResultTransfer::listFinished, this, &ManualEntry::settleList);
     connect(m_transfer, &ResultTransfer::lateResults, this, &ManualEntry::settleLateList);
+    // A time the user keeps out with "Nein" to the list of results' question waits in this error list.
+    if (m_mode != Modus::Sprecher)
+        m_transfer->outbox().setFehlerliste(
+            this, [this](qint32 startnummer, const QString& wert) { return keepNo(startnummer, wert); });
     QSignalBlocker unheard(this); // nobody listens yet: the window asks for openingNotices()
     readEvent();
     // Its event edited (a name or date corrected) is still its event: the error list's file
@@ -796,18 +802,36 @@ void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome out
             false);
         return;
     }
-    // Refused after all, or not sent any more: the time needs the user now, and waits for him in
-    // the error list, to be given to the right participant.
     if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
         m_sentResults.remove(sent.startnummer);
+    if (!answered) {
+        // Not sent any more on the user's "Nein" to the list of results' question: the list has put
+        // the time into the error list already (keepNo), and its reason says so.
+        tell(QStringLiteral("Das Ergebnis %1 der Startnummer %2 wird nicht mehr gesendet:\n%3")
+                 .arg(sent.ergebnis, sent.startnummer, reason),
+            false);
+        return;
+    }
+    // Refused after all: the time needs the user now, and waits for him in the error list, to be
+    // given to the right participant.
     m_errorList.append({ sent.startnummer, sent.ergebnis, false });
     keep();
     emit settledLate(sent.startnummer, sent.ergebnis + u';', false);
     tell(spaet
-        + (answered ? QStringLiteral("Das Ergebnis %1 der Startnummer %2 wurde vom Server nicht gespeichert:\n%3")
-                    : QStringLiteral("Das Ergebnis %1 der Startnummer %2 wird nicht mehr gesendet:\n%3"))
+        + QStringLiteral("Das Ergebnis %1 der Startnummer %2 wurde vom Server nicht gespeichert:\n%3")
               .arg(sent.ergebnis, sent.startnummer, reason)
         + QStringLiteral("\n\rEs steht in der Fehlerliste, wo Sie es dem richtigen Teilnehmer zuordnen k\u00F6nnen."));
+}
+
+bool ManualEntry::keepNo(qint32 startnummer, const QString& wert)
+{
+    // The user kept the server's value on the list of results' question: the time waits here
+    // with its runner, to be given to the right one or sent again from the error list.
+    const QString nr = QString::number(startnummer);
+    m_errorList.append({ nr, wert, false });
+    keep();
+    emit settledLate(nr, wert + u';', false);
+    return true;
 }
 
 void ManualEntry::settleList()
@@ -832,12 +856,16 @@ void ManualEntry::settleLateList(const QList<ResultTransfer::ListResult>& result
     // time: a refused one needs the user again.
     QList<ReplyOutcome> spaete;
     for (const ResultTransfer::ListResult& r : results) {
+        spaete.append(r.reply);
+        // Not sent any more (the user's "Nein" to the list of results' question, which put the time
+        // into the error list itself; a newer value of the runner): told, not filed again.
+        if (r.outcome != ResultTransfer::Outcome::LateConfirmed && r.outcome != ResultTransfer::Outcome::LateRefused)
+            continue;
         const QString nr = QString::number(r.startnummer);
         const bool stored = r.outcome == ResultTransfer::Outcome::LateConfirmed;
         if (!stored)
             m_errorList.append({ nr, r.ergebnistext.chopped(r.ergebnistext.endsWith(u';') ? 1 : 0), false });
         emit settledLate(nr, r.ergebnistext, stored);
-        spaete.append(r.reply);
     }
     keep();
     tell(spaeteAntwortenMeldung(spaete)

@@ -125,19 +125,6 @@ namespace manualentry {
         // number that has none. False when there is none.
         bool zeitNachtragen(const QString& startnummer, const QString& zeit);
 
-        // A corrected entry whose runner the event (as the server holds it now) holds with another
-        // result than the entry and than the one it was taken over (none known for a time given
-        // to a runner here): the rows, in list order, with the result the event holds, for the
-        // question before it is sent.
-        struct Strittig {
-            qsizetype row = -1;
-            QString inVeranstaltung;
-        };
-        QList<Strittig> strittige(const QStringList& wettkampfdatei) const;
-        // The user keeps the event's result: the taken-over time waits as an error, to be given
-        // to the right runner.
-        void zurueckstellen(qsizetype row);
-
     private:
         QList<Fehlereintrag> m_eintraege;
     };
@@ -151,10 +138,16 @@ namespace manualentry {
         FehlerlistenSicherung() = default;
         // The file of the event open in the session.
         explicit FehlerlistenSicherung(Session& session);
+        // The file of `event`.
+        FehlerlistenSicherung(Session& session, const capturerecovery::Veranstaltung& event);
         const QString& path() const { return m_path; }
 
         // Keeps the list's entries; nothing to keep removes the file.
         Status bewahren(const Fehlerliste& liste) const;
+        // Adds an entry to what the file keeps (while no capture window of the event holds the list:
+        // a time the user kept out with "Nein" to the list of results' question). A file that holds
+        // another event is never written over.
+        Status anfuegen(const Fehlereintrag& eintrag) const;
         // The event's name or date was corrected (the same event, the same path): the next
         // bewahren names it as it is now. False when nothing changed.
         bool veranstaltungGeaendert(const capturerecovery::Veranstaltung& event);
@@ -308,8 +301,9 @@ signals:
     // The server confirmed the result, or refused it (a time waits in the error list then).
     void confirmed(const velocan::ManualEntry::SentResult& sent);
     void notStored(const velocan::ManualEntry::SentResult& sent);
-    // A result sent earlier was confirmed or refused after its waiting time; a refused one stands
-    // in the error list again (`ergebnistext` with its closing ";").
+    // A result sent earlier was confirmed or refused after its waiting time, or kept out on the
+    // user's "Nein" to the list of results' question; one not stored stands in the error list again
+    // (`ergebnistext` with its closing ";").
     void settledLate(const QString& startnummer, const QString& ergebnistext, bool stored);
     // A time of the runner was taken: sent (`ergebnis` empty for an annulment) or stopped and
     // kept out while the window asks. A question about an earlier time of his no longer stands.
@@ -329,6 +323,8 @@ private:
     void fileRefused(const SentResult& sent, const QString& why);
     // Writes the error list to the program folder.
     void keep();
+    // A time kept out on the user's "Nein" to the list of results' question: filed with its runner.
+    bool keepNo(qint32 startnummer, const QString& wert);
     void tell(const QString& text, bool warning = true) { emit told(text, warning); }
     // Counts a time of the runner as taken (see timeTaken).
     void noteTaken(const QString& startnummer, const QString& ergebnis);

@@ -12,6 +12,9 @@ namespace {
 
     ResultTransfer::Outcome lateOutcome(const ReplyOutcome& outcome)
     {
+        // Without a reply the server said nothing: the list tells why the value goes no more.
+        if (!outcome.reply)
+            return outcome.superseded ? ResultTransfer::Outcome::Superseded : ResultTransfer::Outcome::NotSentAnyMore;
         return outcome.lateButStored() ? ResultTransfer::Outcome::LateConfirmed : ResultTransfer::Outcome::LateRefused;
     }
 
@@ -57,11 +60,7 @@ void ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
             break;
         }
         case ReplyOutcome::Kind::Late:
-            // Without a reply the server said nothing: the list tells why the value goes no more.
-            done(outcome.reply           ? lateOutcome(outcome)
-                    : outcome.superseded ? Outcome::Superseded
-                                         : Outcome::NotSentAnyMore,
-                outcome.reason);
+            done(lateOutcome(outcome), outcome.reason);
             break;
         }
     });

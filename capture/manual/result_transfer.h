@@ -58,6 +58,9 @@ public:
     // The list it sends through has been retired (its event is no longer the open one): it keeps
     // what it is given for the event's next opening.
     bool listRetired() const;
+    // The station's list of results of the window's event, which it sends through: its compare,
+    // ask and send step (ResultOutbox::abgleichen) comes before a list of kept or corrected values.
+    ResultOutbox& outbox() { return *m_outbox; }
 
     // One result of a list and what became of it.
     struct ListResult {
@@ -80,7 +83,9 @@ signals:
     // `bestaetigt`: the numbers confirmed, in the order sent; `vollstaendig`: every result and the
     // list end were confirmed.
     void listFinished(const QList<qint32>& bestaetigt, bool vollstaendig);
-    // Results of a list confirmed or refused after their waiting time (LateConfirmed, LateRefused).
+    // Results of a list confirmed or refused after their waiting time (LateConfirmed, LateRefused),
+    // or, without a reply, not sent any more (NotSentAnyMore: the list of results says why, e.g.
+    // the user's "Nein" to its question; Superseded: a newer value of the runner goes instead).
     void lateResults(const QList<velocan::ResultTransfer::ListResult>& results);
 
 private:

@@ -86,6 +86,7 @@ namespace seriescorrection {
             const std::optional<QString> neu = ZeitenAddieren(korrektur, alt, addition, aufloesung);
             if (!ok || !neu) {
                 plan.ergebnisse.clear();
+                plan.vorher.clear();
                 plan.fehler = !ok
                     ? QStringLiteral("Die Startnummer \"%1\" ist keine Zahl; es wurde keine Zeit korrigiert.").arg(nr)
                     : !zeitLesen(alt)
@@ -99,6 +100,7 @@ namespace seriescorrection {
                 return plan;
             }
             plan.ergebnisse.append({ startnummer, *neu + u';' });
+            plan.vorher.insert(startnummer, alt);
             plan.letzteZeit = *neu;
         }
         return plan;
@@ -126,7 +128,7 @@ namespace seriescorrection {
     {
         QList<QPair<qint32, QString>> out;
         for (const QPair<qint32, QString>& e : m_plan.ergebnisse)
-            if (!m_bestaetigt.contains(e.first) && !m_abgelehnt.contains(e.first))
+            if (!m_bestaetigt.contains(e.first) && !m_abgelehnt.contains(e.first) && !m_ausgelassen.contains(e.first))
                 out.append(e);
         return out;
     }
@@ -149,6 +151,14 @@ namespace seriescorrection {
         if (!offen(startnummer, ergebnistext))
             return false;
         m_abgelehnt.append(startnummer);
+        return true;
+    }
+
+    bool Lauf::auslassen(qint32 startnummer, const QString& ergebnistext)
+    {
+        if (!offen(startnummer, ergebnistext))
+            return false;
+        m_ausgelassen.append(startnummer);
         return true;
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/time_text.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -34,6 +35,8 @@ namespace seriescorrection {
     // changes: no result of the competition is sent).
     struct Plan {
         QList<QPair<qint32, QString>> ergebnisse; // start number, new result with its closing ";"
+        // The result each new one was computed from, by start number: what it may replace unasked.
+        QHash<qint32, QString> vorher;
         QString letzteZeit; // the last corrected time
         QString fehler;
     };
@@ -56,13 +59,17 @@ namespace seriescorrection {
         const Plan& plan() const { return m_plan; }
         qsizetype anzahl() const { return m_plan.ergebnisse.size(); }
         qsizetype bestaetigt() const { return m_bestaetigt.size(); }
-        // The results still to send: neither confirmed nor refused.
+        // The results still to send: neither confirmed nor refused nor kept out.
         QList<QPair<qint32, QString>> offen() const;
         bool fertig() const { return offen().isEmpty(); }
         // What the server did with the result of a start number; one that is no result of this
         // correction (another text) changes nothing. True when it was one still open.
         bool bestaetigen(qint32 startnummer, const QString& ergebnistext);
         bool ablehnen(qint32 startnummer, const QString& ergebnistext);
+        // Not sent: the user kept the server's value on "Nein" (asked before it went, or by the list
+        // of results afterwards). True when it was one still open.
+        bool auslassen(qint32 startnummer, const QString& ergebnistext);
+        qsizetype ausgelassen() const { return m_ausgelassen.size(); }
 
     private:
         bool offen(qint32 startnummer, const QString& ergebnistext) const;
@@ -73,6 +80,7 @@ namespace seriescorrection {
         Plan m_plan;
         QList<qint32> m_bestaetigt;
         QList<qint32> m_abgelehnt;
+        QList<qint32> m_ausgelassen;
     };
 
 } // namespace seriescorrection

@@ -226,7 +226,7 @@ void ClientPart::dropInFlight()
     m_lostRequests.clear();
     for (InFlight& entry : waiting) {
         release(entry);
-        if (replyoutcome::expectsReply(entry.request.anfrage.Befehl))
+        if (replyoutcome::expectsReply(entry.request.anfrage.Befehl) && !(m_keeps && m_keeps(entry.request.anfrage)))
             m_lostRequests.append(replyoutcome::describe(entry.request));
         if (entry.gaveUp)
             continue;
@@ -244,10 +244,18 @@ QStringList ClientPart::unconfirmedRequests() const
 {
     QStringList list = m_lostRequests;
     for (const InFlight& entry : m_inFlight)
-        if (replyoutcome::expectsReply(entry.request.anfrage.Befehl))
+        if (replyoutcome::expectsReply(entry.request.anfrage.Befehl) && !(m_keeps && m_keeps(entry.request.anfrage)))
             list.append(replyoutcome::describe(entry.request));
     return list;
 }
+
+void ClientPart::setKeptRequests(std::function<bool(const NetzAnfrage&)> keeps, std::function<QStringList()> kept)
+{
+    m_keeps = std::move(keeps);
+    m_kept = std::move(kept);
+}
+
+QStringList ClientPart::keptRequests() const { return m_kept ? m_kept() : QStringList(); }
 
 void ClientPart::handBack(const ReplyOutcome& outcome) { emit outcomeUnclaimed(outcome); }
 

@@ -81,8 +81,14 @@ public:
     // recognised as theirs).
     int requestsInFlight() const { return static_cast<int>(m_inFlight.size()); }
     // The requests the server has not confirmed, in words ("Die Anmeldung von Eva Berg
-    // (Startnummer 12)"): those in flight and those in flight when the connection last broke.
+    // (Startnummer 12)"): those in flight and those in flight when the connection last broke, but
+    // those a list of this station keeps and sends again by itself (see setKeptRequests).
     QStringList unconfirmedRequests() const;
+    // What a list of this station keeps until the server has it and sends again by itself (the
+    // station's list of results): `keeps` tells whether a request is one it keeps, `kept` names
+    // what it keeps now, in words. A lost connection names those as kept, never as lost.
+    void setKeptRequests(std::function<bool(const NetzAnfrage&)> keeps, std::function<QStringList()> kept);
+    QStringList keptRequests() const;
     // An asker that does not tell an outcome in words of its own hands it back: outcomeUnclaimed.
     void handBack(const ReplyOutcome& outcome);
     // Closing the program: sends "Abmeldung" unless the connection was lost, then closes the
@@ -221,6 +227,8 @@ private:
     FinishMessages m_finishMessages;
     std::deque<InFlight> m_inFlight; // oldest first
     QStringList m_lostRequests; // unconfirmed when the connection last broke
+    std::function<bool(const NetzAnfrage&)> m_keeps;
+    std::function<QStringList()> m_kept;
     quint64 m_lastRequestId = 0;
 };
 

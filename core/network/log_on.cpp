@@ -18,18 +18,31 @@ const QString LogOn::kUnreachable
 const QString LogOn::kNoConnection
     = QStringLiteral("Es besteht momentan keine Verbindung zum Server.\n\rBitte versuchen Sie es noch einmal.");
 
-QString LogOn::connectionLostText(const QStringList& unconfirmed)
+QString LogOn::connectionLostText(const QStringList& unconfirmed, const QStringList& kept)
 {
+    const auto aufzaehlen = [](const QStringList& requests) {
+        QString text;
+        for (const QString& request : requests)
+            text += QStringLiteral("\n\r- ") + request.left(1).toUpper() + request.mid(1);
+        return text;
+    };
     QString pending;
-    if (unconfirmed.isEmpty()) {
-        pending = QStringLiteral("Alle zuletzt eingegebenen Daten hatte der Server bestätigt; es stand nichts aus.");
-    } else {
+    if (unconfirmed.isEmpty() && kept.isEmpty()) {
+        pending = QStringLiteral(
+            "Bis zum Ausfall hatte der Server alle zuletzt eingegebenen Daten bestätigt; es stand nichts aus.");
+    }
+    if (!unconfirmed.isEmpty())
         pending = QStringLiteral("Diese zuletzt eingegebenen Daten hat der Server nicht mehr bestätigt; sie gelten "
                                  "als nicht gespeichert. Bitte prüfen Sie nach dem Neustart des Servers, ob sie "
-                                 "fehlen, bevor Sie sie erneut eingeben:");
-        for (const QString& request : unconfirmed)
-            pending += QStringLiteral("\n\r- ") + request.left(1).toUpper() + request.mid(1);
-    }
+                                 "fehlen, bevor Sie sie erneut eingeben:")
+            + aufzaehlen(unconfirmed);
+    // What the station's list of results keeps is neither lost nor to be typed again.
+    if (!kept.isEmpty())
+        pending += (pending.isEmpty() ? QString() : QStringLiteral("\n\r"))
+            + QStringLiteral("Diese Ergebnisse hat der Server noch nicht bestätigt; sie bleiben in der Liste der "
+                             "Ergebnisse dieser Station gesichert, auch wenn Velocan beendet wird, und werden "
+                             "gesendet, sobald der Server wieder erreichbar ist:")
+            + aufzaehlen(kept);
     return QStringLiteral("Die Verbindung zum Server ist ausgefallen. Bitte beenden Sie Velocan.\n\r") + pending
         + QStringLiteral("\n\rNach einem Neustart des Servers können Sie Velocan an dieser Workstation wieder "
                          "starten.");
@@ -168,7 +181,9 @@ void LogOn::tell(Tell kind, const QString& text)
         if (kind == Tell::Notice)
             emit noticeForUser(text);
         else
-            emit warningForUser(text.isEmpty() ? connectionLostText(m_session.client().unconfirmedRequests()) : text);
+            emit warningForUser(text.isEmpty()
+                    ? connectionLostText(m_session.client().unconfirmedRequests(), m_session.client().keptRequests())
+                    : text);
     });
 }
 

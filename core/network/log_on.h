@@ -29,8 +29,9 @@ public:
     static const QString kUnreachable;
     static const QString kNoConnection;
     // The message when the server's connection breaks: the requests the server had not confirmed,
-    // in words (ClientPart::unconfirmedRequests), or that nothing was pending.
-    static QString connectionLostText(const QStringList& unconfirmed);
+    // in words (ClientPart::unconfirmedRequests), what the station keeps to send once a server is
+    // back (ClientPart::keptRequests), or that nothing was pending.
+    static QString connectionLostText(const QStringList& unconfirmed, const QStringList& kept = {});
 
     // The number shown for a socket error ("Netzwerkfehler: 10061"), the same on every station.
     static int errorCode(QAbstractSocket::SocketError error);

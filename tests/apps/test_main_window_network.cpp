@@ -588,6 +588,55 @@ namespace {
         EXPECT_EQ(station.prompter.texts(), QStringList { QStringLiteral("Nachricht") });
     }
 
+    // The server process stops while the manual capture sends runner 1's time, and then goes away:
+    // the lost connection is said with what the station's list of results keeps and sends once the
+    // server is back; never "es stand nichts aus" beside the capture's notice that the time was not
+    // confirmed, nor as data lost that must be typed again.
+    TEST(MainWindowLogOn, ALostServerNamesWhatTheListOfResultsKeeps)
+    {
+        LoggedOnWorkstation ws;
+        ws.start(eventWithClassM30());
+        if (HasFatalFailure())
+            return;
+        MainWindow& w = *ws.window;
+        ASSERT_TRUE(waitUntil([&] { return w.m_captureButton->isEnabled(); }));
+        QTest::mouseClick(w.m_captureButton, Qt::LeftButton);
+        for (QAbstractButton* b : w.m_chooserGroup->findChildren<QAbstractButton*>())
+            if (b->text() == u"&manuelle Ergebniseingabe")
+                QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseClick(w.m_nextButton, Qt::LeftButton);
+        QPointer<ManualEntryWindow> capture = w.findChild<ManualEntryWindow*>();
+        ASSERT_TRUE(capture);
+        capture->setReplyTimeoutMs(300);
+        capture->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(capture));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == capture; }));
+        QTest::mouseClick(capture->m_startNumberEdit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), capture->m_startNumberEdit);
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(ws.server.processId()), SIGSTOP), 0);
+        for (const QString& keys :
+            { QStringLiteral("1"), QStringLiteral("\n"), QStringLiteral("041123"), QStringLiteral("\n") })
+            for (QChar c : keys) {
+                if (c == u'\n')
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                else
+                    QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            }
+        ASSERT_TRUE(waitUntil([&] { return !capture->m_notices->texts().filter("Startnummer 1 ").isEmpty(); }))
+            << qPrintable(capture->m_notices->texts().join(u'|'));
+        ws.server.kill();
+        ws.server.waitForFinished(10000);
+        const QString lost = QStringLiteral("Die Verbindung zum Server ist ausgefallen.");
+        ASSERT_TRUE(waitUntil([&] { return !capture->m_notices->texts().filter(lost).isEmpty(); }))
+            << qPrintable(capture->m_notices->texts().join(u'|'));
+        const QString told = capture->m_notices->texts().filter(lost).first();
+        EXPECT_FALSE(told.contains("es stand nichts aus")) << qPrintable(told);
+        EXPECT_FALSE(told.contains("gelten als nicht gespeichert")) << qPrintable(told);
+        EXPECT_TRUE(told.contains("der Startnummer 1") && told.contains("gesichert")) << qPrintable(told);
+        capture->close();
+    }
+
     // Another program holds the request port: the station cannot serve, and says so at start
     // instead of failing every registration later for want of a connection.
     TEST_F(MainWindowNetworkTest, ATakenRequestPortIsReportedAtStart)

@@ -469,14 +469,16 @@ namespace {
 
     // The finish of 123 was kept unconfirmed when the program was killed; meanwhile another station
     // stored 0:45:00,0 for him. The next start sends the kept finish only on the user's word: the
-    // opening of the event asks (naming both values), and Escape keeps what the event holds.
+    // opening of the event asks (naming both values), and Escape keeps what the event holds; the
+    // opening then says that the finish waits in the error list.
     TEST_F(ZezavevCaptureRecovery, AKeptFinishIsNotSentOverALaterResultWithoutAsking)
     {
         withQuadrel();
         killWithAnUnconfirmedFinish(123, kZehnUhr + 2'712'300);
         storedElsewhere(123, QStringLiteral("00:45:00,00"));
 
-        atOpening = { { QStringLiteral("Bestätigen"), QStringLiteral("Escape") } };
+        atOpening = { { QStringLiteral("Bestätigen"), QStringLiteral("Escape") },
+            { QStringLiteral("Information"), QStringLiteral("Return") } };
         auto program = start();
         EXPECT_EQ(atOpening.first().seen > 0, true) << "the kept finish and the event's result are named";
         waitUntil([] { return false; }, 4000);
@@ -598,7 +600,8 @@ namespace {
     // was killed: the time waits in the station's list of results, kept in the program folder, and
     // the error list holds no second copy of it. Meanwhile another station stored 0:06:03,4 for
     // him. The next start asks before the kept time replaces it, naming both, and Escape keeps the
-    // event's result; the manual capture then offers nothing to send over it.
+    // event's result; the kept time then waits in the manual capture's error list with its runner,
+    // to be given again, and nothing is sent over the event's result.
     TEST_F(ZezavevCaptureRecovery, ATimeKeptFromAKilledManualCaptureAsksBeforeItReplacesALaterOne)
     {
         const QString title = QStringLiteral("Zieleinlauferfassung");
@@ -623,20 +626,25 @@ namespace {
         }
         storedElsewhere(123, QStringLiteral("00:06:03,4"));
 
-        atOpening = { { QStringLiteral("Bestätigen"), QStringLiteral("Escape") } };
+        atOpening = { { QStringLiteral("Bestätigen"), QStringLiteral("Escape") },
+            { QStringLiteral("Information"), QStringLiteral("Return") } };
         auto program = start();
         EXPECT_EQ(atOpening.first().seen > 0, true) << "the kept time and the event's result are named";
         waitUntil([] { return false; }, 3000);
         EXPECT_EQ(resultInEventFile(123), QStringLiteral("00:06:03,4"));
+        EXPECT_EQ(programFiles(QStringLiteral("~Fehlerliste_*")).size(), 1) << "the time waits in the error list";
         openCapture(*program, { QStringLiteral("alt+e") });
         const QString capture = window(*program, title);
         ASSERT_FALSE(capture.isEmpty()) << qPrintable(program->log());
         waitUntil([] { return false; }, 1500);
         EXPECT_TRUE(windowsNow(*program, QStringLiteral("Information")).isEmpty());
-        // "Fehlerliste bearbeiten" is off: nothing waits there.
+        // "Fehlerliste bearbeiten" holds it, to be given again.
         keys(capture, { QStringLiteral("alt+f") });
         waitUntil([] { return false; }, 1500);
-        EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehlerliste bearbeiten")).isEmpty());
+        const QStringList liste = windowsNow(*program, QStringLiteral("Fehlerliste bearbeiten"));
+        ASSERT_EQ(liste.size(), 1);
+        keys(liste.first(), { QStringLiteral("Escape") });
+        waitUntil([] { return false; }, 500);
         EXPECT_EQ(resultInEventFile(123), QStringLiteral("00:06:03,4"));
         end(*program, SIGTERM);
     }

@@ -8,6 +8,7 @@
 #include "capture/result_outbox.h"
 #include "capture/ui/manual/manual_entry_dialogs.h"
 #include "capture/ui/manual/manual_entry_window.h"
+#include "capture/ui/manual/result_tools_windows.h"
 #include "core/controls/notice_list.h"
 #include "core/controls/time_text_edit.h"
 #include "core/network/client_part.h"
@@ -18,10 +19,13 @@
 #include "tests/support/event_server.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +34,9 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <vector>
 
 namespace velocan::test {
 namespace {
@@ -60,11 +67,20 @@ namespace {
                 m_s.document().adopt(m_path, lines, {});
         }
         // A server part in a process of its own serves the event file, and this station is its
-        // workstation (again, after a restart).
+        // workstation (again, after a restart): what the server holds is its saved file.
         void serve()
+        {
+            ASSERT_NO_FATAL_FAILURE(startServer());
+            ASSERT_NO_FATAL_FAILURE(logOn());
+        }
+        void startServer()
         {
             m_port = startServerProcess(m_server, QStringLiteral(VELOCAN_SERVER_PROCESS), { m_path });
             ASSERT_NE(m_port, 0) << m_server.readAllStandardError().toStdString();
+        }
+        void logOn()
+        {
+            m_s.state().Netzmodus = NetworkRole::Client;
             ClientPart& client = m_s.session.client();
             client.resetClientID();
             client.connectToServer("127.0.0.1", m_port);
@@ -85,6 +101,35 @@ namespace {
             ASSERT_TRUE(other.connectTo(m_port));
             other.send(manualentry::ergebnisAnfrage(other.clientId(), nr, result + u';'));
             ASSERT_TRUE(waitForResult(nr, result)) << resultInFile(nr).toStdString();
+        }
+        // Another workstation of the server, a program of its own: its client part sends a
+        // runner's result as a manual entry does and waits for the server's confirmation.
+        struct OtherStation {
+            TestSession t;
+            bool logOn(quint16 port)
+            {
+                t.state().Netzmodus = NetworkRole::Client;
+                ClientPart& client = t.session.client();
+                client.resetClientID();
+                client.connectToServer("127.0.0.1", port);
+                return waitUntil([&] { return client.isConnected() && client.ClientID() > 0; }, 10000);
+            }
+            bool store(int nr, const QString& result)
+            {
+                ClientPart& client = t.session.client();
+                std::optional<ReplyOutcome> outcome;
+                client.sendAndAwait(manualentry::ergebnisAnfrage(client.ClientID(), nr, result + u';'), 5000, nullptr,
+                    [&outcome](const ReplyOutcome& o) { outcome = o; });
+                return waitUntil([&] { return outcome.has_value(); }, 10000) && outcome->isStored();
+            }
+        };
+        // The other station logs on and stores `result` for `nr`; the event file holds it then.
+        void storeElsewhere(int nr, const QString& result)
+        {
+            OtherStation other;
+            ASSERT_TRUE(other.logOn(m_port));
+            ASSERT_TRUE(other.store(nr, result));
+            ASSERT_EQ(resultInFile(nr), result);
         }
         static QStringList filed(const ManualEntryWindow& w)
         {
@@ -216,19 +261,212 @@ namespace {
         waitUntil([] { return false; }, 1000);
         EXPECT_EQ(resultInFile(16), "00:16:00,0");
         EXPECT_EQ(resultInFile(15), "00:15:00,0");
-        EXPECT_EQ(filed(*w).size(), 2) << "the times are kept";
+        // The times are kept, each with the runner the user gave it to.
+        EXPECT_EQ(filed(*w), (QStringList { "15;0:15:30,0;Fehler;", "16;0:16:52,6;Fehler;" }));
 
-        // Saved again, on the user's "Ja" to both: sent.
+        // Given again and saved, on the user's "Ja" to both: sent.
         m_s.prompter.clear();
         m_s.prompter.script({ MsgResult::Yes, MsgResult::Yes });
         ASSERT_NO_FATAL_FAILURE(inErrorList(*w, [](ManualErrorListDialog& d) {
-            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "61", "16"));
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "15", "15"));
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "16", "16"));
             QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
         }));
         EXPECT_EQ(m_s.prompter.texts().filter("\u00FCberschreiben").size(), 2);
         EXPECT_TRUE(waitForResult(16, "00:16:52,6"));
         EXPECT_TRUE(waitForResult(15, "00:15:30,0"));
         EXPECT_TRUE(w->captureErrorList().isEmpty()) << filed(*w).join(u'|').toStdString();
+    }
+
+    // The error list gives times to 13 and 15, whom the server holds with 0:45:00,0. "Speichern" asks
+    // about 15; while that question stands, another station stores 13 = 00:50:00,0. After "Ja" for
+    // 15 the save reads the server again and asks about 13 too, naming what the other station
+    // stored; "Nein" keeps it, and 13's time stays in the error list with his number.
+    TEST_F(ManualEntryOwnerTest, AValueStoredWhileTheErrorListAsksIsAskedAboutToo)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            writeEvent({ participant(13, "10K", "M30"), participant(15, "10K", "M30", "0:45:00,0") }));
+        ASSERT_NO_FATAL_FAILURE(serve());
+        auto w = window(Modus::Manuell);
+        showActive(*w);
+        // Two numbers nobody has, typed blind with their times: each time stays with its number.
+        typeAtFocus(QStringLiteral("913\n013300\n915\n015300\n"));
+        ASSERT_EQ(filed(*w), (QStringList { "913;00:13:30,0;Fehler;", "915;00:15:30,0;Fehler;" }));
+
+        m_s.prompter.clear();
+        QStringList asked;
+        m_s.prompter.setResponder([&](const ScriptedPrompter::Prompt& p) {
+            asked << p.text;
+            if (asked.size() == 1) {
+                EXPECT_NO_FATAL_FAILURE(storeElsewhere(13, "00:50:00,0"));
+                return MsgResult::Yes;
+            }
+            return MsgResult::No;
+        });
+        ASSERT_NO_FATAL_FAILURE(inErrorList(*w, [](ManualErrorListDialog& d) {
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "913", "13"));
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "915", "15"));
+            QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
+        }));
+        EXPECT_TRUE(waitForResult(15, "00:15:30,0")) << resultInFile(15).toStdString();
+        waitUntil([] { return false; }, 500);
+        EXPECT_EQ(resultInFile(13), "00:50:00,0") << "replaced unasked";
+        ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
+        EXPECT_TRUE(asked.at(0).contains("Startnummer 15") && asked.at(0).contains("0:45:00,0"))
+            << asked.at(0).toStdString();
+        EXPECT_TRUE(asked.at(1).contains("Startnummer 13") && asked.at(1).contains("00:50:00,0")
+            && asked.at(1).contains("00:13:30,0") && asked.at(1).contains("andere Station"))
+            << asked.at(1).toStdString();
+        EXPECT_EQ(filed(*w), QStringList { "13;00:13:30,0;Fehler;" });
+    }
+
+    // Another station has stored 12 and 16. The error list gives times to both; "Ja" for 12,
+    // "Nein" for 16: 12 gets his time, 16 keeps the server's, and his time stays in the error list
+    // with his number. The window says which went and which stayed.
+    TEST_F(ManualEntryOwnerTest, EachAnswerDecidesItsOwnTime)
+    {
+        ASSERT_NO_FATAL_FAILURE(writeEvent({ participant(12, "10K", "M30"), participant(16, "10K", "M30") }));
+        ASSERT_NO_FATAL_FAILURE(serve());
+        auto w = window(Modus::Manuell);
+        showActive(*w);
+        typeAtFocus(QStringLiteral("912\n019550\n916\n016526\n"));
+        ASSERT_NO_FATAL_FAILURE(storeElsewhere(12, "00:12:00,0"));
+        ASSERT_NO_FATAL_FAILURE(storeElsewhere(16, "00:16:00,0"));
+
+        m_s.prompter.clear();
+        m_s.prompter.script({ MsgResult::Yes, MsgResult::No });
+        ASSERT_NO_FATAL_FAILURE(inErrorList(*w, [](ManualErrorListDialog& d) {
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "912", "12"));
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "916", "16"));
+            QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
+        }));
+        EXPECT_TRUE(waitForResult(12, "00:19:55,0")) << resultInFile(12).toStdString();
+        EXPECT_EQ(resultInFile(16), "00:16:00,0");
+        EXPECT_EQ(m_s.prompter.texts().filter("\u00FCberschreiben").size(), 2)
+            << m_s.prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(filed(*w), QStringList { "16;00:16:52,6;Fehler;" });
+        const QStringList said = notices(*w).filter("gesendet");
+        ASSERT_EQ(said.size(), 1) << notices(*w).join(u'|').toStdString();
+        EXPECT_TRUE(said.first().contains("12 (00:19:55,0)") && said.first().contains("16 (00:16:52,6)"))
+            << said.first().toStdString();
+    }
+
+    // Workstation. Another station stores 00:12:00,0 for 12 and 00:16:00,0 for 16 after this one
+    // read the event. The error list gives times to both; "Speichern" asks, "Ja" to both, and the
+    // server dies while the times are on their way. The server back, and before this station logs
+    // on again the other one stores 00:17:00,0 for 16. Then the list of results sends 12's time
+    // over 00:12:00,0, as the user chose, without asking again; about 16 it asks, saying what the
+    // user chose and what the other station stored since, and "Nein" keeps 16's time in the error
+    // list with his number.
+    TEST_F(ManualEntryOwnerTest, TheUsersChoiceOutlivesALostServer)
+    {
+        ASSERT_NO_FATAL_FAILURE(writeEvent({ participant(12, "10K", "M30"), participant(16, "10K", "M30") }));
+        ASSERT_NO_FATAL_FAILURE(serve());
+        auto w = window(Modus::Manuell);
+        w->setReplyTimeoutMs(300);
+        showActive(*w);
+        typeAtFocus(QStringLiteral("912\n019550\n916\n016526\n"));
+        ASSERT_NO_FATAL_FAILURE(storeElsewhere(12, "00:12:00,0"));
+        ASSERT_NO_FATAL_FAILURE(storeElsewhere(16, "00:16:00,0"));
+
+        m_s.prompter.clear();
+        int answers = 0;
+        m_s.prompter.setResponder([&](const ScriptedPrompter::Prompt&) {
+            // The server stops with the last answer: the times go out and get no reply.
+            if (++answers == 2) {
+                EXPECT_NO_FATAL_FAILURE(signalServer(SIGSTOP));
+            }
+            return MsgResult::Yes;
+        });
+        ASSERT_NO_FATAL_FAILURE(inErrorList(*w, [](ManualErrorListDialog& d) {
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "912", "12"));
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "916", "16"));
+            QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
+        }));
+        ASSERT_EQ(answers, 2);
+        ASSERT_NO_FATAL_FAILURE(killServer());
+        EXPECT_EQ(ResultOutbox::of(m_s.session).anzahl(), 2);
+
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        ASSERT_NO_FATAL_FAILURE(storeElsewhere(16, "00:17:00,0"));
+        m_s.prompter.clear();
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        EXPECT_TRUE(waitForResult(12, "00:19:55,0")) << resultInFile(12).toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !w->m_notices->questions().isEmpty(); }, 10000));
+        const QStringList questions = w->m_notices->questions();
+        ASSERT_EQ(questions.size(), 1) << questions.join(u'|').toStdString();
+        const QString about16 = questions.first();
+        EXPECT_TRUE(about16.contains("Startnummer 16") && about16.contains("gew\u00E4hlt")
+            && about16.contains("00:16:00,0") && about16.contains("00:17:00,0") && about16.contains("andere Station"))
+            << about16.toStdString();
+        EXPECT_FALSE(about16.contains("kein Ergebnis")) << about16.toStdString();
+        ASSERT_NO_FATAL_FAILURE(answer(*w, false));
+        EXPECT_EQ(filed(*w), QStringList { "16;00:16:52,6;Fehler;" });
+        waitUntil([] { return false; }, 500);
+        EXPECT_EQ(resultInFile(16), "00:17:00,0");
+        EXPECT_EQ(ResultOutbox::of(m_s.session).anzahl(), 0);
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
+    }
+
+    // Workstation, runners 1 to 3 at 00:10:01,0 to 00:10:03,0: "Serienkorrektur" +00:10,0 saved
+    // while the server is stopped, and the server killed. It comes back, another station stores
+    // 00:20:00,0 for 2, and this station logs on again: the list of results sends 1 and 3 over what
+    // they were computed from, and asks about 2, naming what it was computed from and what the other
+    // station stored. "Nein" keeps 00:20:00,0, the shifted time waits in the error list, and the
+    // window says so in words that are true: the server refused nothing.
+    TEST_F(ManualEntryOwnerTest, ASeriesCorrectionAsksBeforeItReplacesAResultStoredMeanwhile)
+    {
+        ASSERT_NO_FATAL_FAILURE(writeEvent({ participant(1, "10K", "M30", "00:10:01,0"),
+            participant(2, "10K", "M30", "00:10:02,0"), participant(3, "10K", "M30", "00:10:03,0") }));
+        ASSERT_NO_FATAL_FAILURE(serve());
+        SeriesCorrectionWindow w(m_s.session);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.m_competitionBox->setFocus();
+        QTest::keyClick(w.m_competitionBox, Qt::Key_Down);
+        ASSERT_EQ(w.m_competitionBox->currentText(), "10K");
+        QTest::mouseClick(w.m_differenceEdit, Qt::LeftButton);
+        QTest::keyClick(w.m_differenceEdit, Qt::Key_Home);
+        QTest::keyClicks(w.m_differenceEdit, "000100");
+        ASSERT_TRUE(w.m_saveButton->isEnabled());
+
+        ASSERT_NO_FATAL_FAILURE(signalServer(SIGSTOP));
+        m_s.prompter.clear();
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(killServer());
+        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().filter("0 von 3").isEmpty(); }, 10000))
+            << m_s.prompter.texts().join(u'|').toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        ASSERT_NO_FATAL_FAILURE(storeElsewhere(2, "00:20:00,0"));
+        m_s.prompter.clear();
+        QString asked;
+        m_s.prompter.setResponder([&](const ScriptedPrompter::Prompt& p) {
+            if (p.buttons == MsgButtons::YesNo)
+                asked = p.text;
+            return p.safe;
+        });
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        EXPECT_TRUE(waitForResult(1, "00:10:11,0")) << resultInFile(1).toStdString();
+        EXPECT_TRUE(waitForResult(3, "00:10:13,0")) << resultInFile(3).toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }, 10000))
+            << m_s.prompter.texts().join(u'|').toStdString();
+        EXPECT_TRUE(asked.contains("Startnummer 2") && asked.contains("00:10:12,0") && asked.contains("00:10:02,0")
+            && asked.contains("00:20:00,0") && asked.contains("andere Station"))
+            << asked.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return ResultOutbox::of(m_s.session).anzahl() == 0; }));
+        EXPECT_EQ(resultInFile(2), "00:20:00,0");
+        const manualentry::FehlerlistenSicherung kept(m_s.session);
+        QStringList lines;
+        ASSERT_TRUE(textfile::readLines(kept.path(), lines).ok());
+        EXPECT_TRUE(lines.contains("2;00:10:12,0;Fehler;")) << lines.join(u'|').toStdString();
+        // Nothing is left to send again, and what became of each result is said.
+        EXPECT_TRUE(waitUntil([&] { return !w.m_saveButton->isEnabled() && !w.m_notices->texts().isEmpty(); }));
+        const QString said = w.m_notices->texts().join(u'\n');
+        EXPECT_FALSE(said.contains("abgelehnt")) << said.toStdString();
+        EXPECT_TRUE(said.contains("Startnummer 2") && said.contains("Nein")) << said.toStdString();
     }
 
     // Runners 1 and 2 typed and stored; the server stopped (SIGSTOP) while 3, 4 and 5 are typed:
@@ -359,5 +597,181 @@ namespace {
         EXPECT_TRUE(d.m_refusalLabel->text().contains("Zehntel")) << d.m_refusalLabel->text().toStdString();
     }
 
+    // --- Compare, ask and send: one step --------------------------------------------------------
+
+    // When the other station stores a value for a runner of the error list.
+    struct Store {
+        enum class When {
+            BeforeRead, // after the times were given to the runners, before "Speichern"
+            WhileQuestion, // while the error list's question `question` (0: the first) stands
+            WhileLost, // after the last answer, the server lost and back, before this station logs on again
+        };
+        When when = When::BeforeRead;
+        int question = 0;
+        int nr = 0;
+        const char* value = "";
+    };
+    enum class Reply { Ja, Nein, Escape };
+    struct CompareRow {
+        const char* name;
+        std::vector<Store> stores;
+        std::vector<Reply> answers; // to the error list's questions (boxes), in the order asked
+        int lostAfter = -1; // the server killed right after this answer (0: the first)
+        std::vector<bool> listAnswers; // to the list of results' own questions (notices), in order
+    };
+    void PrintTo(const CompareRow& row, std::ostream* os) { *os << row.name; }
+
+    class CompareAskSendTest : public ManualEntryOwnerTest, public ::testing::WithParamInterface<CompareRow> { };
+
+    // The error list gives times to 12, 13 and 15 (the server holds 15 with 0:45:00,0 from the start);
+    // another station stores values for them at the moments of the row; the user answers as the row
+    // says; the server is lost after an answer. Afterwards no runner holds this station's time over
+    // a value that no question named and the user let go with "Ja", every runner that does not hold
+    // it has it in the error list with his number (so every "Nein" and Escape is there), and every
+    // question named the runner, his time and what the server held at that moment, and said
+    // "another station" only about a runner another station had stored.
+    TEST_P(CompareAskSendTest, NoValueIsReplacedUnaskedAndEveryNoStays)
+    {
+        const CompareRow& row = GetParam();
+        const QString kNone = QStringLiteral("99:99:99,99");
+        ASSERT_NO_FATAL_FAILURE(writeEvent({ participant(12, "10K", "M30"), participant(13, "10K", "M30"),
+            participant(15, "10K", "M30", "0:45:00,0") }));
+        ASSERT_NO_FATAL_FAILURE(serve());
+        auto w = window(Modus::Manuell);
+        w->setReplyTimeoutMs(300);
+        showActive(*w);
+        typeAtFocus(QStringLiteral("912\n012300\n913\n013300\n915\n015300\n"));
+        const QHash<int, QString> ours { { 12, "00:12:30,0" }, { 13, "00:13:30,0" }, { 15, "00:15:30,0" } };
+        // What the server held for each runner before this station's time could reach it; the values
+        // each question answered "Ja" let go; the runners another station stored.
+        QHash<int, QString> before { { 12, kNone }, { 13, kNone }, { 15, "0:45:00,0" } };
+        QHash<int, QStringList> letGo;
+        QSet<int> storedElsewhere;
+        QHash<int, QString> atTheStepsEnd;
+        const auto store = [&](const Store& st) {
+            ASSERT_NO_FATAL_FAILURE(storeElsewhere(st.nr, QString::fromLatin1(st.value)));
+            before[st.nr] = QString::fromLatin1(st.value);
+            storedElsewhere.insert(st.nr);
+        };
+        const auto shown = [&kNone](const QString& v) { return v == kNone ? QStringLiteral("kein Ergebnis") : v; };
+        // A question is true: it names the runner, his time here and what the server holds now;
+        // another station only where one stored; a choice only where the user made it; and, asked by
+        // the list, what the server held when the time was taken.
+        const auto named = [&](const QString& text) {
+            static const QRegularExpression nummer(QStringLiteral("Startnummer (\\d+)"));
+            const int nr = nummer.match(text).captured(1).toInt();
+            EXPECT_TRUE(ours.contains(nr)) << text.toStdString();
+            EXPECT_TRUE(text.contains(ours.value(nr))) << text.toStdString();
+            EXPECT_TRUE(text.contains(shown(resultInFile(nr))))
+                << resultInFile(nr).toStdString() << " | " << text.toStdString();
+            if (text.contains(QStringLiteral("andere Station"))) {
+                EXPECT_TRUE(storedElsewhere.contains(nr)) << text.toStdString();
+            }
+            if (text.contains(QStringLiteral("gew\u00E4hlt"))) {
+                EXPECT_FALSE(letGo.value(nr).isEmpty()) << text.toStdString();
+            }
+            static const QRegularExpression damals(QStringLiteral("als der Server (.+?) hielt"));
+            if (const QRegularExpressionMatch m = damals.match(text); m.hasMatch()) {
+                EXPECT_EQ(m.captured(1), shown(atTheStepsEnd.value(nr))) << text.toStdString();
+            }
+            return nr;
+        };
+
+        int asked = 0;
+        m_s.prompter.clear();
+        m_s.prompter.setResponder([&](const ScriptedPrompter::Prompt& p) {
+            if (p.buttons != MsgButtons::YesNo)
+                return p.safe;
+            // Only a question about a runner's value is the row's to answer (a window closed after
+            // it may ask to drop what was typed: it is closed).
+            if (!p.text.contains(QStringLiteral("Startnummer")))
+                return MsgResult::Yes;
+            const int k = asked++;
+            const int nr = named(p.text);
+            EXPECT_LT(k, static_cast<int>(row.answers.size()))
+                << "asked more than the row expects: " << p.text.toStdString();
+            const Reply reply = k < static_cast<int>(row.answers.size()) ? row.answers.at(static_cast<std::size_t>(k))
+                                                                         : Reply::Escape;
+            if (reply == Reply::Ja)
+                letGo[nr].append(resultInFile(nr));
+            for (const Store& st : row.stores)
+                if (st.when == Store::When::WhileQuestion && st.question == k)
+                    store(st);
+            if (row.lostAfter == k) {
+                EXPECT_NO_FATAL_FAILURE(killServer());
+            }
+            return reply == Reply::Ja ? MsgResult::Yes : reply == Reply::Nein ? MsgResult::No : p.safe;
+        });
+        ASSERT_NO_FATAL_FAILURE(inErrorList(*w, [&](ManualErrorListDialog& d) {
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "912", "12"));
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "913", "13"));
+            ASSERT_NO_FATAL_FAILURE(giveEntryTo(d, "915", "15"));
+            for (const Store& st : row.stores)
+                if (st.when == Store::When::BeforeRead)
+                    store(st);
+            QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
+        }));
+        EXPECT_EQ(asked, static_cast<int>(row.answers.size())) << m_s.prompter.texts().join(u'|').toStdString();
+        for (int nr : ours.keys())
+            atTheStepsEnd.insert(nr, resultInFile(nr));
+
+        if (row.lostAfter >= 0) {
+            ASSERT_NO_FATAL_FAILURE(startServer());
+            for (const Store& st : row.stores)
+                if (st.when == Store::When::WhileLost)
+                    store(st);
+            ASSERT_NO_FATAL_FAILURE(logOn());
+        }
+        // The list of results' own questions stand in the window's notices.
+        for (bool ja : row.listAnswers) {
+            ASSERT_TRUE(waitUntil([&] { return !w->m_notices->questions().isEmpty(); }, 10000))
+                << notices(*w).join(u'|').toStdString();
+            const int nr = named(w->m_notices->questions().first());
+            if (ja)
+                letGo[nr].append(resultInFile(nr));
+            ASSERT_NO_FATAL_FAILURE(answer(*w, ja));
+        }
+        const ResultOutbox& outbox = ResultOutbox::of(m_s.session);
+        ASSERT_TRUE(waitUntil([&] { return outbox.anzahl() == 0 || !w->m_notices->questions().isEmpty(); }, 10000));
+        EXPECT_TRUE(w->m_notices->questions().isEmpty()) << w->m_notices->questions().join(u'|').toStdString();
+        EXPECT_EQ(outbox.anzahl(), 0);
+
+        for (int nr : ours.keys()) {
+            const QString jetzt = resultInFile(nr);
+            const QString imFehler = QStringLiteral("%1;%2;Fehler;").arg(nr).arg(ours.value(nr));
+            if (jetzt == ours.value(nr)) {
+                EXPECT_TRUE(before.value(nr) == kNone || letGo.value(nr).contains(before.value(nr)))
+                    << nr << " replaced " << before.value(nr).toStdString() << " unasked";
+                EXPECT_FALSE(filed(*w).contains(imFehler)) << nr;
+            } else {
+                EXPECT_EQ(jetzt, before.value(nr)) << nr;
+                EXPECT_TRUE(filed(*w).contains(imFehler)) << nr << ": " << filed(*w).join(u'|').toStdString();
+            }
+        }
+    }
+
+    using W = Store::When;
+    using R = Reply;
+    INSTANTIATE_TEST_SUITE_P(Rows, CompareAskSendTest,
+        ::testing::Values(CompareRow { "Ja", {}, { R::Ja }, -1, {} }, CompareRow { "Nein", {}, { R::Nein }, -1, {} },
+            CompareRow { "Escape", {}, { R::Escape }, -1, {} },
+            CompareRow {
+                "StoredBeforeTheReadMixed", { { W::BeforeRead, 0, 12, "00:12:00,0" } }, { R::Ja, R::Nein }, -1, {} },
+            CompareRow { "StoredWhileTheFirstQuestionStands", { { W::WhileQuestion, 0, 13, "00:13:00,0" } },
+                { R::Ja, R::Nein }, -1, {} },
+            CompareRow { "TheRunnerAskedAboutChangesWhileAsked", { { W::WhileQuestion, 0, 15, "00:15:00,0" } },
+                { R::Ja, R::Escape }, -1, {} },
+            CompareRow { "StoredWhileTheSecondQuestionStands",
+                { { W::BeforeRead, 0, 12, "00:12:00,0" }, { W::WhileQuestion, 1, 13, "00:13:00,0" } },
+                { R::Nein, R::Ja, R::Ja }, -1, {} },
+            CompareRow {
+                "LostAfterTheFirstOfTwoAnswers", { { W::BeforeRead, 0, 12, "00:12:00,0" } }, { R::Ja, R::Ja }, 0, {} },
+            CompareRow {
+                "LostAfterTheLastAnswerMixed", { { W::BeforeRead, 0, 12, "00:12:00,0" } }, { R::Nein, R::Ja }, 1, {} },
+            CompareRow { "StoredBetweenTheLastAnswerAndTheSendNein", { { W::WhileLost, 0, 13, "00:13:00,0" } },
+                { R::Ja }, 0, { false } },
+            CompareRow { "StoredBetweenTheLastAnswerAndTheSendJa", { { W::WhileLost, 0, 15, "00:15:00,0" } }, { R::Ja },
+                0, { true } }),
+        [](const ::testing::TestParamInfo<CompareRow>& row) { return std::string(row.param.name); });
 } // namespace
 } // namespace velocan::test

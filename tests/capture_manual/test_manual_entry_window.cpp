@@ -993,7 +993,7 @@ namespace {
         ASSERT_FALSE(m_s.prompter.prompts().isEmpty());
         EXPECT_EQ(m_s.prompter.prompts().first().type, MsgType::Warning);
         const QString frage = m_s.prompter.texts().first();
-        EXPECT_TRUE(frage.contains("Startnummer 12 h\u00E4lt der Server inzwischen die Laufzeit 00:06:03,4"))
+        EXPECT_TRUE(frage.contains("Startnummer 12 h\u00E4lt der Server die Laufzeit 00:06:03,4"))
             << frage.toStdString();
         EXPECT_TRUE(frage.contains("die Zeit 0:05:03,4; sie wurde aus der letzten Erfassung \u00FCbernommen"))
             << frage.toStdString();

@@ -1,6 +1,7 @@
 #include "capture/ui/manual/manual_entry_dialogs.h"
 
 #include "capture/manual/result_transfer.h"
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/controls/blind_entry.h"
 #include "core/controls/named.h"
@@ -8,6 +9,7 @@
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
+#include "core/teilnehmerzeile.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
@@ -372,19 +374,46 @@ void ManualErrorListDialog::deleteEntry()
 }
 
 namespace {
-    // The question before a time of the list replaces another result the server holds now.
-    QString overwriteQuestion(const Fehlereintrag& e, const QString& beimServer)
+    // The question before a time of the list replaces another result the server holds now; it says
+    // what is true: what the server holds, what it held before when that changed during the save
+    // (another station stored it meanwhile), and what the user chose.
+    QString overwriteQuestion(const Fehlereintrag& e, const ResultOutbox::Abgleichfrage& f)
     {
-        return QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer ") + e.startnummer
-            + QStringLiteral(" h\u00E4lt der Server inzwischen die Laufzeit ") + beimServer
-            + QStringLiteral(". In der Fehlerliste steht f\u00FCr ihn die Zeit ") + e.zeit
-            + (e.uebernommen ? QStringLiteral("; sie wurde aus der letzten Erfassung \u00FCbernommen, ihre "
-                                              "Speicherung hatte der Server nicht best\u00E4tigt.")
-                             : QStringLiteral("."))
-            + QStringLiteral("\r\n\r\nM\u00F6chten Sie die Laufzeit ") + beimServer + QStringLiteral(" mit der Zeit ")
-            + e.zeit
-            + QStringLiteral(" \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die Laufzeit des Servers, und die Zeit "
-                             "bleibt als nicht zugeordneter Eintrag in der Fehlerliste.");
+        const QString beimServer = ResultOutbox::inWorten(f.beimServer);
+        QString text;
+        if (f.vorher && f.vorherJa) {
+            text
+                = QStringLiteral("Sie hatten gew\u00E4hlt, dass die Zeit %1 die Laufzeit %2 des Servers f\u00FCr den "
+                                 "Teilnehmer mit der Startnummer %3 \u00FCberschreibt. Seitdem hat eine andere Station "
+                                 "f\u00FCr ihn %4 gespeichert.")
+                      .arg(e.zeit, ResultOutbox::inWorten(*f.vorher), e.startnummer, beimServer);
+        } else if (f.vorher) {
+            text = QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer %1 hielt der Server %2; w\u00E4hrend "
+                                  "Sie gefragt wurden, hat eine andere Station f\u00FCr ihn die Laufzeit %3 "
+                                  "gespeichert. In der Fehlerliste steht f\u00FCr ihn die Zeit %4.")
+                       .arg(e.startnummer, ResultOutbox::inWorten(*f.vorher), beimServer, e.zeit);
+        } else {
+            text
+                = QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer %1 h\u00E4lt der Server die Laufzeit %2. "
+                                 "In der Fehlerliste steht f\u00FCr ihn die Zeit %3")
+                      .arg(e.startnummer, beimServer, e.zeit)
+                + (e.uebernommen ? QStringLiteral("; sie wurde aus der letzten Erfassung \u00FCbernommen, ihre "
+                                                  "Speicherung hatte der Server nicht best\u00E4tigt.")
+                                 : QStringLiteral("."));
+        }
+        return text
+            + QStringLiteral("\r\n\r\nM\u00F6chten Sie die Laufzeit %1 mit der Zeit %2 \u00FCberschreiben?\r\n\r\n"
+                             "Bei \"Nein\" bleibt die Laufzeit des Servers, und die Zeit bleibt mit der "
+                             "Startnummer %3 als Fehler in der Fehlerliste.")
+                  .arg(beimServer, e.zeit, e.startnummer);
+    }
+
+    QString zeitenText(const QList<Fehlereintrag>& eintraege)
+    {
+        QStringList t;
+        for (const Fehlereintrag& e : eintraege)
+            t.append(QStringLiteral("%1 (%2)").arg(e.startnummer, e.zeit));
+        return t.join(QStringLiteral(", "));
     }
 } // namespace
 
@@ -392,34 +421,6 @@ void ManualErrorListDialog::save()
 {
     if (m_waiting || m_transfer->listRunning())
         return;
-    // Compared with what the server holds now, not with what the event held when this window or
-    // the manual entry opened: another station may have stored a result for the runner meanwhile.
-    if (!m_entry.readEventNow()) {
-        m_session.prompter().message(
-            QStringLiteral("Die Fehlerliste wurde nicht gesendet: die Veranstaltung kann nicht gelesen werden, um sie "
-                           "mit dem zu vergleichen, was der Server h\u00E4lt."),
-            MsgType::Error);
-        return;
-    }
-    // A time that would replace another result the server holds is sent only on the user's word,
-    // as a time stopped live is; "Nein" (and Escape) keeps the server's result and the time waits as
-    // an error, and nothing is sent.
-    bool zurueckgestellt = false;
-    for (const Fehlerliste::Strittig& st : m_list.strittige(m_entry.eventLines())) {
-        m_session.sound().warningBeep();
-        if (m_session.prompter().message(overwriteQuestion(m_list.eintraege().at(st.row), st.inVeranstaltung),
-                MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
-            != MsgResult::Yes) {
-            m_list.zurueckstellen(st.row);
-            zurueckgestellt = true;
-        }
-    }
-    // Back to the list: the user sees the time as an error and decides what becomes of it.
-    if (zurueckgestellt) {
-        m_row = -1;
-        fillGrid();
-        return;
-    }
     if (m_list.hatUnkorrigierte()
         && !m_session.prompter().confirm(
             QStringLiteral("Sie haben noch nicht alle fehlerhaften Daten korrigiert. Wenn Sie die Fehlerliste jetzt "
@@ -427,27 +428,92 @@ void ManualErrorListDialog::save()
                            "M\u00F6chten Sie mit dem Speichern trotzdem fortfahren?"),
             SafeAnswer::No))
         return; // nothing is sent; the window stays with the corrections made, to finish them
-
-    QList<QPair<qint32, QString>> ergebnisse;
-    // A run time goes in the stored form; a distance stays as typed.
-    const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
-    for (const Fehlereintrag& e : m_list.korrigierte())
-        ergebnisse.append({ e.startnummer.toInt(), ergebnistext(e.zeit, 0, false, aufloesung) });
-    if (!m_transfer->sendList(ergebnisse)) {
+    if (!m_session.client().isConnected()) {
         m_session.prompter().message(
             QStringLiteral("Die Fehlerliste wurde nicht gesendet: keine Verbindung zum Server."), MsgType::Error);
         return;
     }
-    // The station's list of results has every time now, and is their one owner until the server
-    // has them: it sends again what gets no reply. The error list keeps none of them; the entries
-    // still to be given to a runner go, as asked. What the server refuses comes back as an error,
-    // whichever way this window closes.
-    m_list = Fehlerliste();
+    // Compare, ask and send are one step of the station's list of results: it reads what the server
+    // holds now, asks before a time replaces another result, reads again after every answer (a
+    // result stored meanwhile is asked about too), and takes every time to go over what the server
+    // held at the reading after the last answer. A run time goes in the stored form.
+    const QList<Fehlereintrag> korrigierte = m_list.korrigierte();
+    const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+    const qint32 clientId = m_session.client().ClientID();
+    QList<ResultOutbox::Abgleichwert> werte;
+    for (const Fehlereintrag& e : korrigierte) {
+        ResultOutbox::Abgleichwert w { SentRequest(ergebnislisteAnfrage(clientId, e.startnummer.toInt(),
+                                           ergebnistext(e.zeit, 0, false, aufloesung))),
+            { kNoResult.toString() } };
+        // Taken over from an earlier run: it may replace what the server held when it was taken.
+        if (e.uebernommen && !e.grundlage.isEmpty())
+            w.ersetzbar.append(e.grundlage);
+        werte.append(w);
+    }
+    const ResultOutbox::Abgleich schritt
+        = m_transfer->outbox().abgleichen(werte, [this, &korrigierte](const ResultOutbox::Abgleichfrage& f) {
+              m_session.sound().warningBeep();
+              return m_session.prompter().message(overwriteQuestion(korrigierte.at(f.index), f), MsgType::Warning,
+                         MsgButtons::YesNo, MsgResult::No)
+                  == MsgResult::Yes;
+          });
+    if (!schritt.fehler.isEmpty()) {
+        m_session.prompter().message(
+            QStringLiteral("Die Fehlerliste wurde nicht gesendet: was der Server h\u00E4lt, kann nicht gelesen werden, "
+                           "um es zu vergleichen:\n")
+                + schritt.fehler,
+            MsgType::Error);
+        return;
+    }
+    // Each answer decides its own time: a "Ja" goes, a "Nein" stays in the error list with its
+    // runner's number, to be given again. The entries never given to a runner go, as asked.
+    QList<Fehlereintrag> gesendet;
+    QList<Fehlereintrag> behalten;
+    QList<QPair<qint32, QString>> ergebnisse;
+    for (qsizetype i : schritt.senden) {
+        const Fehlereintrag& e = korrigierte.at(i);
+        gesendet.append(e);
+        ergebnisse.append({ e.startnummer.toInt(), ergebnistext(e.zeit, 0, false, aufloesung) });
+    }
+    Fehlerliste bleibt;
+    for (qsizetype i : schritt.behalten) {
+        const Fehlereintrag& e = korrigierte.at(i);
+        behalten.append(e);
+        bleibt.append({ e.startnummer, e.zeit, false });
+    }
+    // The station's list of results has every time to go now, and is their one owner until the
+    // server has them: it sends again what gets no reply. What the server refuses comes back as
+    // an error, whichever way this window closes.
+    m_list = bleibt;
     m_entry.replaceErrorList(m_list);
     m_changed = false;
-    m_waiting = true;
     m_row = -1;
     fillGrid();
+    // Where the user kept times out, which went and which stayed is said.
+    m_stepText.clear();
+    if (!behalten.isEmpty()) {
+        QStringList welche;
+        if (!gesendet.isEmpty())
+            welche << QStringLiteral("Aus der Fehlerliste gesendet: Startnummer ") + zeitenText(gesendet) + u'.';
+        welche << QStringLiteral("Auf Ihr \"Nein\" bleibt die Laufzeit des Servers; in der Fehlerliste stehen "
+                                 "weiter: Startnummer ")
+                + zeitenText(behalten) + u'.';
+        m_stepText = welche.join(u'\n');
+    }
+    // Nothing to send: the window stays with the times the user kept, to give them to a runner.
+    if (gesendet.isEmpty() && !behalten.isEmpty())
+        return;
+    if (!m_transfer->sendList(ergebnisse)) {
+        // The connection went while the user answered: the list of results keeps the times and sends
+        // them once the server is back, each compared first with what it holds then.
+        m_outcomeText = (m_stepText.isEmpty() ? QString() : m_stepText + u'\n')
+            + QStringLiteral("Die Verbindung zum Server ist unterbrochen: die Zeiten warten in der Liste "
+                             "der Ergebnisse, die noch zum Server m\u00FCssen, und werden von ihr gesendet, sobald er "
+                             "wieder erreichbar ist.");
+        accept();
+        return;
+    }
+    m_waiting = true;
     connect(
         m_transfer, &ResultTransfer::listFinished, this,
         [this](const QList<qint32>&, bool) {
@@ -489,7 +555,10 @@ void ManualErrorListDialog::listSent()
         text << ablehnungenMeldung(abgelehnt)
                 + QStringLiteral("\nSie stehen wieder in der Fehlerliste, wo Sie sie dem richtigen Teilnehmer "
                                  "zuordnen k\u00F6nnen.");
-    // Told by the capture window once this one has closed: no box comes out of the reply.
+    // Told by the capture window once this one has closed: no box comes out of the reply. With
+    // several answers given, which times went and which stay.
+    if (!m_stepText.isEmpty())
+        text.prepend(m_stepText);
     m_outcomeText = text.join(u'\n');
     accept();
 }

@@ -80,9 +80,10 @@ public:
 
 // "Fehlerliste bearbeiten": the start numbers manual entry did not find, with their times, and the
 // times the server refused. Each entry can be given to a participant of the event (as the entry
-// read it last) or deleted; saving reads the event again, asks before a time replaces another
-// result the server holds, and sends the corrected ones as a list transfer through the entry's
-// transfer: they leave the error list for the station's list of results at once.
+// read it last) or deleted; saving is the station's list of results' compare, ask and send: it asks
+// before a time replaces another result the server holds, reads again after every answer, and the
+// times to go are sent as a list transfer through the entry's transfer: they leave the error list
+// for the station's list of results at once, and each time kept on "Nein" stays in it.
 class ManualErrorListDialog : public QDialog {
     Q_OBJECT
 public:
@@ -134,6 +135,7 @@ private:
     int m_row = -1;
     ResultTransfer* m_transfer = nullptr;
     bool m_waiting = false; // the list sent is on its way
+    QString m_stepText; // which times "Speichern" sent and which the user kept, in words
     QString m_outcomeText;
 };
 

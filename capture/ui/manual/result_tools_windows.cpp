@@ -1,5 +1,7 @@
 #include "capture/ui/manual/result_tools_windows.h"
 
+#include "capture/manual/manual_entry.h"
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/competition_block.h"
 #include "core/controls/named.h"
@@ -7,6 +9,7 @@
 #include "core/controls/time_text_edit.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
+#include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
@@ -29,6 +32,27 @@ namespace {
     const QString kStillSending
         = QStringLiteral("Die korrigierten Zeiten werden gerade an den Server gesendet. Das Fenster bleibt "
                          "ge\u00F6ffnet, bis der Server geantwortet hat.");
+
+    // The question before a shifted result replaces another one than it was computed from.
+    QString replaceQuestion(qint32 nr, const QString& alt, const QString& neu, const ResultOutbox::Abgleichfrage& f)
+    {
+        const QString beimServer = ResultOutbox::inWorten(f.beimServer);
+        QString text = QStringLiteral("Die Serienkorrektur hat f\u00FCr die Startnummer %1 aus %2 die Laufzeit %3 "
+                                      "berechnet; der Server h\u00E4lt inzwischen %4.")
+                           .arg(QString::number(nr), ResultOutbox::inWorten(alt), neu, beimServer);
+        if (f.vorher && f.vorherJa)
+            text += QStringLiteral(" Sie hatten gew\u00E4hlt, dass %1 das Ergebnis %2 ersetzt; seitdem hat eine andere "
+                                   "Station %3 gespeichert.")
+                        .arg(neu, ResultOutbox::inWorten(*f.vorher), beimServer);
+        else if (f.vorher)
+            text += QStringLiteral(" W\u00E4hrend Sie gefragt wurden, hat eine andere Station %1 statt %2 gespeichert.")
+                        .arg(beimServer, ResultOutbox::inWorten(*f.vorher));
+        return text
+            + QStringLiteral(
+                "\r\n\r\nSoll %1 das Ergebnis %2 ersetzen?\r\n\r\nBei \"Nein\" bleibt %2, und %1 wird nicht "
+                "gesendet.")
+                  .arg(neu, beimServer);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,14 +195,76 @@ void SeriesCorrectionWindow::save()
 
 void SeriesCorrectionWindow::send(const QList<QPair<qint32, QString>>& ergebnisse)
 {
-    if (!m_transfer->sendList(ergebnisse)) {
+    if (!m_session.client().isConnected()) {
         m_session.prompter().message(
             QStringLiteral("Die Korrektur konnte nicht gesendet werden: keine Verbindung zum Server."), MsgType::Error);
         return;
     }
+    // Compare, ask and send are one step of the station's list of results: a shifted result goes
+    // over the result it was computed from; where the server holds another by now (stored by
+    // another station since), it is asked about, before and after the results leave.
+    const qint32 clientId = m_session.client().ClientID();
+    QList<ResultOutbox::Abgleichwert> werte;
+    for (const auto& [nr, text] : ergebnisse)
+        werte.append(
+            { SentRequest(manualentry::ergebnislisteAnfrage(clientId, nr, text)), { m_run->plan().vorher.value(nr) } });
+    const ResultOutbox::Abgleich schritt = m_transfer->outbox().abgleichen(
+        werte, [this, &ergebnisse](const ResultOutbox::Abgleichfrage& f) {
+            const auto& [nr, text] = ergebnisse.at(f.index);
+            m_session.sound().warningBeep();
+            return m_session.prompter().message(replaceQuestion(nr, m_run->plan().vorher.value(nr), text.chopped(1), f),
+                       MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
+                == MsgResult::Yes;
+        });
+    if (!schritt.fehler.isEmpty()) {
+        m_session.prompter().message(
+            QStringLiteral(
+                "Die Korrektur wurde nicht gesendet: was der Server h\u00E4lt, kann nicht gelesen werden, um "
+                "es zu vergleichen:\n")
+                + schritt.fehler,
+            MsgType::Error);
+        return;
+    }
+    // Each answer decides its own result: a "Nein" keeps the server's, and the result is not sent.
+    QList<QPair<qint32, QString>> gehen;
+    for (qsizetype i : schritt.senden)
+        gehen.append(ergebnisse.at(i));
+    m_keptOut.clear();
+    for (qsizetype i : schritt.behalten) {
+        const auto& [nr, text] = ergebnisse.at(i);
+        m_run->auslassen(nr, text);
+        m_keptOut.append(nr);
+    }
     m_lastTimeLabel->setText(m_run->plan().letzteZeit);
+    if (gehen.isEmpty() && !ergebnisse.isEmpty()) {
+        m_session.prompter().message(keptOutText(), MsgType::Information);
+        m_saveButton->setEnabled(!m_run->fertig());
+        return;
+    }
+    if (!m_transfer->sendList(gehen)) {
+        // The connection went while the user answered: the list of results keeps the results and
+        // sends them once the server is back, each compared first with what it holds then.
+        m_session.prompter().message(
+            QStringLiteral(
+                "Die Verbindung zum Server ist unterbrochen: die korrigierten Zeiten warten in der Liste der "
+                "Ergebnisse, die noch zum Server m\u00FCssen, und werden von ihr gesendet, sobald er wieder "
+                "erreichbar ist."),
+            MsgType::Error);
+        return;
+    }
     setCursor(Qt::WaitCursor);
     m_saveButton->setEnabled(false);
+}
+
+QString SeriesCorrectionWindow::keptOutText() const
+{
+    if (m_keptOut.isEmpty())
+        return {};
+    QStringList nummern;
+    for (qint32 nr : m_keptOut)
+        nummern.append(QString::number(nr));
+    return QStringLiteral("Auf Ihr \"Nein\" nicht gesendet (der Server beh\u00E4lt sein Ergebnis): Startnummer ")
+        + nummern.join(QStringLiteral(", ")) + u'.';
 }
 
 void SeriesCorrectionWindow::listSent()
@@ -192,11 +278,13 @@ void SeriesCorrectionWindow::listSent()
             abgelehnt.append(r.reply);
         }
     }
-    // The count is told only for what the server stored.
-    if (m_run->bestaetigt() != m_run->anzahl()) {
+    // The count is told only for what the server stored; what the user kept out is said.
+    if (m_run->bestaetigt() + m_run->ausgelassen() != m_run->anzahl()) {
         QString text = QStringLiteral("Der Server hat nur %1 von %2 korrigierten Zeiten best\u00E4tigt.")
                            .arg(m_run->bestaetigt())
                            .arg(m_run->anzahl());
+        if (!m_keptOut.isEmpty())
+            text += u'\n' + keptOutText();
         if (!abgelehnt.isEmpty())
             text += u'\n' + ablehnungenMeldung(abgelehnt);
         if (!m_run->fertig())
@@ -208,7 +296,10 @@ void SeriesCorrectionWindow::listSent()
         m_saveButton->setEnabled(!m_run->fertig());
         return;
     }
-    if (m_session.prompter().message(seriescorrection::ergebnisMeldung(m_run->bestaetigt()), MsgType::Information)
+    const QString kept = keptOutText();
+    if (m_session.prompter().message(
+            seriescorrection::ergebnisMeldung(m_run->bestaetigt()) + (kept.isEmpty() ? QString() : u'\n' + kept),
+            MsgType::Information)
         == MsgResult::Ok)
         close();
 }
@@ -250,9 +341,18 @@ void SeriesCorrectionWindow::lateResults(const QList<ResultTransfer::ListResult>
         return;
     QList<ReplyOutcome> abgelehnt;
     bool geaendert = false;
+    QStringList nichtMehr;
     for (const ResultTransfer::ListResult& r : results) {
         if (r.outcome == ResultTransfer::Outcome::LateConfirmed) {
             geaendert = m_run->bestaetigen(r.startnummer, r.ergebnistext) || geaendert;
+        } else if (r.outcome == ResultTransfer::Outcome::NotSentAnyMore
+            || r.outcome == ResultTransfer::Outcome::Superseded) {
+            // Not sent any more (the user's "Nein" to the list of results' question, a newer value
+            // of the runner): the reason says why.
+            if (m_run->auslassen(r.startnummer, r.ergebnistext)) {
+                geaendert = true;
+                nichtMehr.append(r.text);
+            }
         } else if (m_run->ablehnen(r.startnummer, r.ergebnistext)) {
             geaendert = true;
             abgelehnt.append(r.reply);
@@ -263,14 +363,19 @@ void SeriesCorrectionWindow::lateResults(const QList<ResultTransfer::ListResult>
         return;
     // Nothing is left to send again: "Speichern" would apply the correction anew.
     m_saveButton->setEnabled(!m_run->fertig());
-    QString text = QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n");
-    text += m_run->bestaetigt() == m_run->anzahl()
+    // Only a reply comes late: a result not sent any more had none.
+    QString text = nichtMehr.size() < results.size()
+        ? QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n")
+        : QString();
+    text += m_run->bestaetigt() + m_run->ausgelassen() == m_run->anzahl()
         ? seriescorrection::ergebnisMeldung(m_run->bestaetigt())
         : QStringLiteral("Der Server hat nun %1 von %2 korrigierten Zeiten best\u00E4tigt.")
               .arg(m_run->bestaetigt())
               .arg(m_run->anzahl());
     if (!abgelehnt.isEmpty())
         text += u'\n' + ablehnungenMeldung(abgelehnt);
+    if (!nichtMehr.isEmpty())
+        text += u'\n' + nichtMehr.join(u'\n');
     if (!m_run->fertig())
         m_session.sound().warningBeep();
     m_notices->add(text);

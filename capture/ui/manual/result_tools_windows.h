@@ -22,9 +22,10 @@ class TimeTextEdit;
 
 // Series correction: shifts every run time of one competition by the same amount. The changed
 // results go to the server as a list transfer, which stores them in the event file and tells
-// every station; the window itself never writes the file. The shift becomes the runners' new
-// results once, when the user saves; saving again after the server did not confirm them sends the
-// same results, and what the server confirms late counts as done.
+// every station; the window itself never writes the file. Each goes through the station's list of
+// results' compare, ask and send: it replaces only the result it was computed from unasked. The shift becomes the
+// runners' new results once, when the user saves; saving again after the server did not confirm them sends the same
+// results, and what the server confirms late counts as done.
 class SeriesCorrectionWindow : public QWidget {
     Q_OBJECT
 public:
@@ -57,11 +58,14 @@ private:
     bool askBeforeClosing();
     void listSent();
     void lateResults(const QList<ResultTransfer::ListResult>& results);
+    // The results the user kept out with "Nein" at the last "Speichern", in words; empty for none.
+    QString keptOutText() const;
 
     Session& m_session;
     ResultTransfer* m_transfer = nullptr;
     // The correction saved last, until a new one is saved.
     std::optional<seriescorrection::Lauf> m_run;
+    QList<qint32> m_keptOut;
 };
 
 // "Zeitenrechner": adds a time difference to a stopped time or subtracts it, typically a course's
