@@ -49,6 +49,7 @@ namespace {
         QByteArray zweitlaufBytes;
         std::unique_ptr<ZezavevProcess> program;
         std::unique_ptr<ProgramWindows> windows;
+        bool m_started = false;
 
         void SetUp() override
         {
@@ -98,7 +99,10 @@ namespace {
             program->process().setProcessEnvironment(env);
             ASSERT_TRUE(program->start());
             windows = std::make_unique<ProgramWindows>(x, program->process().processId());
-            confirmFirstStartNotice(x, *program);
+            // The first start creates the starter database and says so.
+            if (!m_started)
+                confirmFirstStartNotice(x, *program);
+            m_started = true;
             ASSERT_TRUE(program->waitForLog(QStringLiteral("Start abgeschlossen"))) << qPrintable(program->log());
         }
         static QByteArray bytesOf(const QString& path)
@@ -160,10 +164,12 @@ namespace {
             windows->keys(dialog, { QStringLiteral("Return") });
         }
 
-        inline static const QPoint kOpenButton { 20, 20 };
-        inline static const QPoint kFirstNumber { 0, 0 };
-        inline static const QPoint kSkipDatabase { 0, 0 };
-        inline static const QString kFileDialog = QStringLiteral("Open");
+        // Within the import window: "Öffnen", "erste zu vergebende  Startnummer", "Meldedaten
+        // NICHT in Datenbank übernehmen".
+        inline static const QPoint kOpenButton { 33, 20 };
+        inline static const QPoint kFirstNumber { 252, 367 };
+        inline static const QPoint kSkipDatabase { 32, 492 };
+        inline static const QString kFileDialog = QStringLiteral("Öffnen");
     };
 
     // The import has sent its first rows when B is chosen: the import window asks first. Escape
