@@ -161,8 +161,9 @@ namespace registrationimport {
         // (and consumed) for numbers from a list.
         bool start(const ImportGrid& grid, const RunOptions& options, NumberList* list);
         bool running() const { return m_running; }
-        // While it goes on: what closing its window, or opening another event, would stop, and
-        // whether the user wants that (SafeAnswer::No: "Nein" and Escape let it go on).
+        // While it goes on, the question before its window closes (also for another event): its
+        // event, the rows imported, on their way and not yet sent, and whether to stop it; the safe
+        // answer lets it go on.
         QString stopQuestion() const;
         // The user cancelled: no further row is sent. The rows already sent keep waiting for their
         // replies and are counted; the rest fail as not sent. `finished` comes after the last

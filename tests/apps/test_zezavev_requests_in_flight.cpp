@@ -49,7 +49,6 @@ namespace {
         QByteArray zweitlaufBytes;
         std::unique_ptr<ZezavevProcess> program;
         std::unique_ptr<ProgramWindows> windows;
-        bool m_started = false;
 
         void SetUp() override
         {
@@ -66,14 +65,12 @@ namespace {
                 csv.append(QStringLiteral("%1;Vor;Importiert%1;w;1979;LG A;10 km").arg(i));
             ASSERT_TRUE(textfile::writeLines(importFile, csv).ok());
         }
-        void TearDown() override { stop(); }
-        void stop()
+        void TearDown() override
         {
             if (program && program->process().state() != QProcess::NotRunning) {
                 ::kill(static_cast<pid_t>(program->process().processId()), SIGKILL);
                 program->waitForFinished(30000);
             }
-            program.reset();
         }
         void start()
         {
@@ -99,10 +96,7 @@ namespace {
             program->process().setProcessEnvironment(env);
             ASSERT_TRUE(program->start());
             windows = std::make_unique<ProgramWindows>(x, program->process().processId());
-            // The first start creates the starter database and says so.
-            if (!m_started)
-                confirmFirstStartNotice(x, *program);
-            m_started = true;
+            confirmFirstStartNotice(x, *program);
             ASSERT_TRUE(program->waitForLog(QStringLiteral("Start abgeschlossen"))) << qPrintable(program->log());
         }
         static QByteArray bytesOf(const QString& path)
@@ -154,6 +148,32 @@ namespace {
             x.click(import, kSkipDatabase.x(), kSkipDatabase.y());
             windows->keys(import, { QStringLiteral("alt+d") });
         }
+        // The import started on the slow disk, B chosen through "Öffnen" once its first rows are in
+        // A's file, the import window's question answered with `key`, the disk fast again.
+        void importUnderOpening(const QString& key)
+        {
+            ASSERT_NO_FATAL_FAILURE(setSlow(true));
+            ASSERT_NO_FATAL_FAILURE(start());
+            ASSERT_NO_FATAL_FAILURE(startImport());
+            ASSERT_TRUE(waitUntil([&] { return importedIn(stadtlauf) > 0; }, 30000)) << state();
+            ASSERT_NO_FATAL_FAILURE(openB());
+            ASSERT_FALSE(windows->wait(kQuestion).isEmpty()) << "the import window asks first; " << state();
+            EXPECT_LT(importedIn(stadtlauf), kRows) << "still running when asked";
+            ASSERT_TRUE(windows->answer(kQuestion, { key }));
+            ASSERT_NO_FATAL_FAILURE(setSlow(false));
+        }
+        // What the program shows and has done, for a failure.
+        std::string state()
+        {
+            const QString titles = x.xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--pid"), QString::number(program->process().processId()), QStringLiteral("--name"),
+                QStringLiteral(".*"), QStringLiteral("getwindowname"), QStringLiteral("%@") });
+            return QStringLiteral("windows: %1; rows in A: %2; last event: %3\n%4")
+                .arg(titles.split(u'\n').join(QStringLiteral(" | ")))
+                .arg(importedIn(stadtlauf))
+                .arg(lastEvent(), program->log().right(2000))
+                .toStdString();
+        }
         // "Veranstaltung > Öffnen", B chosen in the file dialog.
         void openB()
         {
@@ -173,42 +193,29 @@ namespace {
     };
 
     // The import has sent its first rows when B is chosen: the import window asks first. Escape
-    // keeps it and A: the import goes on and every row is in A's file, B keeps every byte. "Ja"
-    // stops it and B opens: every row the end message counts as imported is in A's file and none
-    // in B's, which keeps every byte; the others are named as not imported.
-    TEST_F(ZezavevRequestsInFlight, AnImportRunningUnderOeffnenImportsIntoItsOwnEventOnly)
+    // keeps it and A: the import goes on and every row is in A's file, B keeps every byte.
+    TEST_F(ZezavevRequestsInFlight, AnImportRunningUnderOeffnenGoesOnIntoItsEventAfterEscape)
     {
-        for (const bool stops : { false, true }) {
-            SCOPED_TRACE(stops ? "Ja" : "Escape");
-            ASSERT_NO_FATAL_FAILURE(setSlow(true));
-            ASSERT_NO_FATAL_FAILURE(start());
-            ASSERT_NO_FATAL_FAILURE(startImport());
-            ASSERT_TRUE(waitUntil([&] { return importedIn(stadtlauf) > 0; }, 30000)) << "the import runs";
+        ASSERT_NO_FATAL_FAILURE(importUnderOpening(QStringLiteral("Escape")));
+        ASSERT_TRUE(windows->answer(QStringLiteral("Information"), { QStringLiteral("Return") })) << state();
+        EXPECT_FALSE(windows->now(kImport).isEmpty()) << "the window stays";
+        EXPECT_EQ(lastEvent(), stadtlauf);
+        EXPECT_EQ(importedIn(stadtlauf), kRows);
+        EXPECT_EQ(bytesOf(zweitlauf), zweitlaufBytes);
+    }
 
-            ASSERT_NO_FATAL_FAILURE(openB());
-            ASSERT_FALSE(windows->wait(kQuestion).isEmpty()) << "the import window asks first";
-            EXPECT_LT(importedIn(stadtlauf), kRows) << "still running when asked";
-            ASSERT_TRUE(windows->answer(kQuestion, { stops ? QStringLiteral("alt+j") : QStringLiteral("Escape") }));
-            ASSERT_NO_FATAL_FAILURE(setSlow(false));
-
-            if (!stops) {
-                ASSERT_TRUE(windows->answer(QStringLiteral("Information"), { QStringLiteral("Return") }))
-                    << qPrintable(program->log());
-                EXPECT_FALSE(windows->now(kImport).isEmpty()) << "the window stays";
-                EXPECT_EQ(lastEvent(), stadtlauf);
-                EXPECT_EQ(importedIn(stadtlauf), kRows);
-            } else {
-                ASSERT_TRUE(waitUntil([&] { return lastEvent() == zweitlauf; }, 20000)) << qPrintable(program->log());
-                EXPECT_TRUE(windows->now(kImport).isEmpty());
-                ASSERT_TRUE(windows->answer(QStringLiteral("Fehler"), { QStringLiteral("Return") }))
-                    << qPrintable(program->log());
-                const int imported = importedIn(stadtlauf);
-                EXPECT_GT(imported, 0);
-                EXPECT_LT(imported, kRows);
-            }
-            EXPECT_EQ(bytesOf(zweitlauf), zweitlaufBytes);
-            stop();
-        }
+    // "Ja" stops the import and B opens: the rows the import had sent are in A's file (the end
+    // message counts them) and none in B's, which keeps every byte; the others are not imported.
+    TEST_F(ZezavevRequestsInFlight, AnImportStoppedUnderOeffnenLeavesItsRowsInItsEventOnly)
+    {
+        ASSERT_NO_FATAL_FAILURE(importUnderOpening(QStringLiteral("alt+j")));
+        ASSERT_TRUE(waitUntil([&] { return lastEvent() == zweitlauf; }, 20000)) << state();
+        EXPECT_TRUE(windows->now(kImport).isEmpty());
+        ASSERT_TRUE(windows->answer(QStringLiteral("Fehler"), { QStringLiteral("Return") })) << state();
+        const int imported = importedIn(stadtlauf);
+        EXPECT_GT(imported, 0);
+        EXPECT_LT(imported, kRows);
+        EXPECT_EQ(bytesOf(zweitlauf), zweitlaufBytes);
     }
 
 } // namespace
