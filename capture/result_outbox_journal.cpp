@@ -599,8 +599,7 @@ void ResultOutbox::uebernahmeMelden(Uebernahmebericht bericht)
 
 void ResultOutbox::veranstaltungGeaendert(const capturerecovery::Veranstaltung& veranstaltung)
 {
-    if (veranstaltung.pfad != m_veranstaltung.pfad
-        || (veranstaltung.name == m_veranstaltung.name && veranstaltung.datum == m_veranstaltung.datum))
+    if (veranstaltung.pfad != m_veranstaltung.pfad || veranstaltung.gleicheVeranstaltung(m_veranstaltung))
         return;
     // The same event under its corrected name or date: the file says so, so that the next
     // opening takes its values over.

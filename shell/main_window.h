@@ -233,7 +233,13 @@ private:
     // file of another event at the open event's path): every window of the open event
     // (openWindowsOfEvent) and what it holds is asked as closing the event asks it, and closed.
     // False when one stays ("Nein", Escape): every window and the open event stay as they were.
+    // Then what they sent is served into the open event (requestsOfTheWindowsServed).
     bool closeWindowsOfEvent();
+    // A request belongs to the event it was made in: what the closed windows sent and this
+    // station's server part has not yet answered is served into the open event now, before
+    // another opens (requestsinflight). False, with the reason told, when that could not be done:
+    // the open event stays.
+    bool requestsOfTheWindowsServed();
     // What opening an event file came to.
     enum class Opening {
         Opened,

@@ -331,7 +331,10 @@ void MainWindow::openEventEditor()
     editor->show();
 }
 
-bool MainWindow::closeWindowsOfEvent() { return closeAllAfterAsking(openWindowsOfEvent(this)); }
+bool MainWindow::closeWindowsOfEvent()
+{
+    return closeAllAfterAsking(openWindowsOfEvent(this)) && requestsOfTheWindowsServed();
+}
 
 void MainWindow::openEventFromDialog()
 {

@@ -5,6 +5,7 @@
 #include "capture/result_outbox.h"
 
 #include "core/network/client_part.h"
+#include "core/network/requests_in_flight.h"
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
 #include "core/prompter.h"
@@ -123,6 +124,15 @@ void MainWindow::logOnTo(const QString& serverEntry, const QString& eventFile, q
         return;
     m_discovery.stopSearch();
     m_logOn->start(serverEntry, eventFile, port);
+}
+
+bool MainWindow::requestsOfTheWindowsServed()
+{
+    const QString failed
+        = requestsinflight::serveBeforeAnotherEventOpens(m_session.client(), m_session.serverSockets());
+    if (!failed.isEmpty())
+        notice(failed.toHtmlEscaped());
+    return failed.isEmpty();
 }
 
 void MainWindow::workstationCountChanged(int count)

@@ -47,6 +47,7 @@ void ClientPart::connectToServer(const QString& host, quint16 port)
 {
     disconnectFromServer();
     m_lostRequests.clear();
+    m_bytesWritten = 0;
     const QHostAddress local = host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
         ? QHostAddress(QHostAddress::LocalHost)
         : QHostAddress(host);
@@ -88,7 +89,15 @@ bool ClientPart::sendNotice(NetzAnfrage anfrage)
     if (!isConnected())
         return false;
     anfrage.ClientID = m_clientId;
-    return m_socket->write(protocolrecords::encode(anfrage)) == NetzAnfrage::RecordSize;
+    return write(protocolrecords::encode(anfrage));
+}
+
+bool ClientPart::write(const QByteArray& record)
+{
+    const qint64 written = m_socket->write(record);
+    if (written > 0)
+        m_bytesWritten += written;
+    return written == record.size();
 }
 
 void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done)
@@ -101,7 +110,7 @@ void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject*
     bool sent = ownEventOpen && isConnected();
     if (sent) {
         request.anfrage.ClientID = m_clientId;
-        sent = m_socket->write(protocolrecords::encode(request.anfrage)) == NetzAnfrage::RecordSize;
+        sent = write(protocolrecords::encode(request.anfrage));
     }
     if (!sent) {
         ReplyOutcome outcome;
@@ -117,6 +126,7 @@ void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject*
     const qint32 lowest = isAutomaticRegistration(request.anfrage) ? nextAutomaticNumber(request.anfrage) : 0;
     track(std::move(request), asker, std::move(callback), timeoutMs);
     m_inFlight.back().lowestNumber = lowest;
+    m_inFlight.back().opening = m_session.document().opening();
 }
 
 void ClientPart::track(SentRequest request, const QObject* asker, std::shared_ptr<OutcomeCallback> done, int timeoutMs)
@@ -200,6 +210,7 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     m.hadAsker = entry.hadAsker;
     m.lowestNumber = entry.lowestNumber;
     m.numbersTaken = std::move(entry.numbersTaken);
+    m.opening = entry.opening;
     // The server answers in order: an older request that was given up, or that nobody waits
     // for, will not be answered any more. Older requests still waiting keep waiting: a reply
     // that the serving station sent on its own may have come before theirs. (A request whose
@@ -238,6 +249,23 @@ void ClientPart::dropInFlight()
             handOver(outcome, done, asker, hadAsker);
         });
     }
+}
+
+int ClientPart::requestsAwaitingReply() const
+{
+    return static_cast<int>(std::count_if(m_inFlight.cbegin(), m_inFlight.cend(),
+        [](const InFlight& e) { return !e.gaveUp && replyoutcome::expectsReply(e.request.anfrage.Befehl); }));
+}
+
+void ClientPart::pushWrites() { m_socket->flush(); }
+
+bool ClientPart::readRepliesNow(int waitMs)
+{
+    if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(waitMs))
+        return false;
+    // The socket's own signal has read them when it waited; what it holds besides is read here.
+    readAvailable();
+    return true;
 }
 
 QStringList ClientPart::unconfirmedRequests() const
@@ -465,6 +493,9 @@ std::optional<qint32> ClientPart::storedNumber(const NetzAntwort& reply, const M
     // before it answered: the lowest one of this person from the next number at the time it was
     // sent on, that no earlier registration of the same person took.
     if (!request.late)
+        return std::nullopt;
+    // Another event is open now: its lines tell nothing of the number given in the one it was sent for.
+    if (request.opening != m_session.document().opening())
         return std::nullopt;
     std::optional<qint32> found = automaticNumberIn(request);
     if (!found) {

@@ -80,6 +80,17 @@ public:
     // Requests sent and not yet answered, given-up ones included (their late reply is still
     // recognised as theirs).
     int requestsInFlight() const { return static_cast<int>(m_inFlight.size()); }
+    // Those of them whose asker still waits for the reply (not given up).
+    int requestsAwaitingReply() const;
+
+    // --- Before another event opens (requestsinflight::serveBeforeAnotherEventOpens) ----------
+    // The bytes of requests written on the connection since it was begun.
+    qint64 bytesWritten() const { return m_bytesWritten; }
+    // Hands what the socket still buffers to the system at once, without waiting for the event loop.
+    void pushWrites();
+    // Reads and matches the replies that have reached this station, waiting up to `waitMs` for the
+    // first; the outcomes still go to their askers from the event loop. False when none came.
+    bool readRepliesNow(int waitMs);
     // The requests the server has not confirmed, in words ("Die Anmeldung von Eva Berg
     // (Startnummer 12)"): those in flight and those in flight when the connection last broke, but
     // those a list of this station keeps and sends again by itself (see setKeptRequests).
@@ -167,6 +178,9 @@ private:
         // named once it is confirmed late.
         qint32 lowestNumber = 0;
         std::vector<qint32> numbersTaken;
+        // The event open when it was sent (EventDocument::opening): a late reply names a number
+        // found in that event only.
+        quint64 opening = 0;
     };
     // The request a reply of this station answers, taken off the list.
     struct Match {
@@ -178,8 +192,11 @@ private:
         bool hadAsker = false;
         qint32 lowestNumber = 0;
         std::vector<qint32> numbersTaken;
+        quint64 opening = 0;
     };
 
+    // Writes one record; false unless all of it was taken.
+    bool write(const QByteArray& record);
     void read();
     void readAvailable();
     bool isOwn(const NetzAntwort& reply) const { return reply.ClientID == m_clientId; }
@@ -230,6 +247,7 @@ private:
     std::function<bool(const NetzAnfrage&)> m_keeps;
     std::function<QStringList()> m_kept;
     quint64 m_lastRequestId = 0;
+    qint64 m_bytesWritten = 0; // on the connection begun last
 };
 
 } // namespace velocan

@@ -17,6 +17,14 @@ using namespace serverrequests;
 
 namespace {
 
+    // Every request but those about the stations themselves (their display registration, their
+    // log-off) changes or reads the event.
+    bool changesTheEvent(QStringView befehl)
+    {
+        using namespace commands;
+        return befehl != KampfrichterPlus && befehl != KampfrichterMinus && befehl != Abmeldung && befehl != Abmelden;
+    }
+
     QString portName(ServerPort port)
     {
         switch (port) {
@@ -53,6 +61,8 @@ RequestServer::RequestServer(EventDocument& document, QObject* parent)
     , m_document(document)
 {
 }
+
+quint64 RequestServer::eventOpenNow() const { return m_document.eventOpen() ? m_document.opening() : 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Batches
@@ -183,6 +193,8 @@ void RequestServer::handle(const IncomingRequest& in, int index, Batch& batch)
         = std::find_if(table.cbegin(), table.cend(), [&](const Command& c) { return c.word == r.a.Befehl; });
     if (command == table.cend())
         return drop(r, QStringLiteral("unknown command word"));
+    if (in.arrivedFor != 0 && in.arrivedFor != eventOpenNow() && changesTheEvent(r.a.Befehl))
+        return refuse(r, replies::ErrorCode5, QStringLiteral("it arrived while another event was open"));
     if (!overlong.isEmpty())
         return refuse(r, replies::ErrorCode5,
             QStringLiteral("the length bytes of %1 go past their fields").arg(overlong.join(QStringLiteral(", "))));

@@ -68,6 +68,8 @@ struct IncomingRequest {
     ConnectionId connection = 0;
     QHostAddress peerAddress; // the connection's remote address
     QByteArray bytes;
+    // The event open when it arrived (RequestServer::eventOpenNow); 0: none, it waits for one.
+    quint64 arrivedFor = 0;
 };
 
 // One reply with its recipients.
@@ -158,6 +160,12 @@ public:
     std::optional<qint32> clientNumber(ConnectionId connection) const;
 
     // --- Requests ---------------------------------------------------------------------------
+    // A request belongs to the event that was open when it arrived: what it changes is never
+    // applied to another. Such a request, still waiting when another event was opened (held while
+    // the opening asked), is refused with "ErrorCode5" (it does not fit the event open now);
+    // requests about the stations themselves are served whatever is open. Requests that arrived
+    // while no event was open wait for the one that opens next.
+    quint64 eventOpenNow() const;
     BatchResult process(const QList<IncomingRequest>& requests);
     BatchResult process(const IncomingRequest& request) { return process(QList<IncomingRequest> { request }); }
 

@@ -117,8 +117,10 @@ void ServerSockets::accept(ServerPort port)
         const bool loopback = mapped ? QHostAddress(v4).isLoopback() : ref.peer.isLoopback();
         const quint16 ownPort = m_ownClientPort ? m_ownClientPort() : quint16 { 0 };
         const bool own = m_ownConnection == 0 && loopback && ownPort != 0 && socket->peerPort() == ownPort;
-        if (own)
+        if (own) {
             m_ownConnection = id;
+            m_ownBytesReceived = 0;
+        }
         const NetzAntwort anmeldung = m_server.stationConnected(id, own ? StationKind::Own : StationKind::Workstation);
         // The number goes to the new connection only, so no other station waiting for its
         // number can take it.
@@ -134,9 +136,12 @@ void ServerSockets::read(Connection& c)
     const QByteArray bytes = c.socket->readAll();
     if (c.port == ServerPort::ResultCopies)
         return; // nothing is read from this port
+    if (c.id == m_ownConnection)
+        m_ownBytesReceived += bytes.size();
     c.buffer.append(bytes);
+    const quint64 arrivedFor = m_server.eventOpenNow();
     for (QByteArray& record : c.buffer.takeRecords())
-        m_pending.append(IncomingRequest { c.port, c.id, c.peer, std::move(record) });
+        m_pending.append(IncomingRequest { c.port, c.id, c.peer, std::move(record), arrivedFor });
     if (!m_pending.isEmpty() && !m_processTimer->isActive())
         m_processTimer->start();
 }
@@ -168,6 +173,56 @@ void ServerSockets::holdRequests(bool hold)
     m_holding = hold;
     if (!m_holding && !m_pending.isEmpty() && !m_processTimer->isActive())
         m_processTimer->start();
+}
+
+bool ServerSockets::ownClientConnected()
+{
+    // The connection has reached this computer, but its listener's signal has not yet run.
+    QTcpServer* listener = m_listeners[index(ServerPort::Requests)];
+    if (m_ownConnection == 0 && listener && listener->isListening() && m_ownClientPort && m_ownClientPort() != 0)
+        listener->waitForNewConnection(0);
+    return m_ownConnection != 0;
+}
+
+bool ServerSockets::receiveNow(int waitMs)
+{
+    // A copy: a connection found closed while it is read is dropped from the map.
+    const QList<ConnectionId> ids = connections(ServerPort::Requests) + connections(ServerPort::LapCounting);
+    bool fromOwnClient = false;
+    for (ConnectionId id : std::as_const(ids)) {
+        Connection* c = find(id);
+        if (!c)
+            continue;
+        const bool own = id == m_ownConnection;
+        const qint64 before = m_ownBytesReceived;
+        // Waiting takes what the system holds for the socket and reads it through its own signal.
+        if (c->socket->bytesAvailable() == 0)
+            c->socket->waitForReadyRead(own ? waitMs : 0);
+        if (Connection* still = find(id); still && still->socket->bytesAvailable() > 0)
+            read(*still);
+        fromOwnClient = fromOwnClient || (own && m_ownBytesReceived > before);
+    }
+    return fromOwnClient;
+}
+
+bool ServerSockets::processReceivedNow()
+{
+    if (m_holding)
+        return false;
+    m_processTimer->stop();
+    processPending();
+    return true;
+}
+
+void ServerSockets::pushReplies()
+{
+    // A copy: a connection that fails while it is written to is dropped from the map.
+    QList<ConnectionId> ids;
+    for (const auto& [id, c] : m_connections)
+        ids.append(id);
+    for (ConnectionId id : std::as_const(ids))
+        if (Connection* c = find(id); c && c->socket->bytesToWrite() > 0)
+            c->socket->flush();
 }
 
 void ServerSockets::processPending()

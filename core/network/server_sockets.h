@@ -85,6 +85,21 @@ public:
     int pendingRequests() const { return static_cast<int>(m_pending.size()); }
     int pendingSends() const { return static_cast<int>(m_sends.size()); }
 
+    // --- Before another event opens (requestsinflight::serveBeforeAnotherEventOpens) ----------
+    // Whether the station's own client is connected here, a connection it began that the event
+    // loop has not yet taken being accepted first.
+    bool ownClientConnected();
+    // The bytes received on the own client's connection since it was accepted.
+    qint64 ownClientBytesReceived() const { return m_ownBytesReceived; }
+    // Reads now, without waiting for the event loop, what has reached this computer on every
+    // connection, waiting up to `waitMs` for bytes of the own client; false when none of its came.
+    bool receiveNow(int waitMs);
+    // Processes every request received so far now, unless requests are held: false then (they
+    // wait, and are served as RequestServer says once the hold ends).
+    bool processReceivedNow();
+    // Hands the replies written so far to the system at once.
+    void pushReplies();
+
 signals:
     // A station connected on the request port and was given its number (0 the own client).
     void stationConnected(ConnectionId connection, qint32 clientNumber);
@@ -131,6 +146,7 @@ private:
     ConnectionId m_lastId = 0;
     std::map<ConnectionId, std::unique_ptr<Connection>> m_connections; // ordered by accept
     ConnectionId m_ownConnection = 0; // the station's own client; 0 while it is not connected
+    qint64 m_ownBytesReceived = 0; // on m_ownConnection
     OwnClientPort m_ownClientPort;
     QList<IncomingRequest> m_pending;
     QTimer* m_processTimer = nullptr;

@@ -1,5 +1,6 @@
 #include "registration/import/import_run.h"
 
+#include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/network/client_part.h"
 #include "core/prompter.h"
@@ -314,6 +315,8 @@ bool ImportRun::start(const ImportGrid& grid, const RunOptions& options, NumberL
     m_inFlight = 0;
     m_handled = 0;
     m_running_number = toInt(options.firstNumber).value_or(1) - 1;
+    m_event = EventBinding::current(m_session.document());
+    m_eventIdentity = EventIdentity::of(m_session.document().Wettkampfdatei());
     m_running = true;
     m_session.state().TeilnehmerGeaendert = true;
     // The first row goes from the event loop, so that the caller has connected to the signals.
@@ -373,6 +376,21 @@ void ImportRun::sendRows()
     m_sending = false;
     if (m_next >= total && m_inFlight == 0)
         finish();
+}
+
+QString ImportRun::stopQuestion() const
+{
+    const int total = static_cast<int>(m_grid.rows.size());
+    return QStringLiteral("Meldedaten importieren: Der Import in die Veranstaltung %1 läuft noch. %2 von %3 Zeilen "
+                          "sind importiert, %4 an den Server gesendet und noch nicht bestätigt, %5 noch nicht "
+                          "gesendet.\n\rSoll der Import abgebrochen werden? Die gesendeten Zeilen werden noch in "
+                          "diese Veranstaltung gespeichert oder vom Server abgelehnt, die übrigen nicht importiert; "
+                          "die Schlussmeldung nennt sie.")
+        .arg(m_event.eventText())
+        .arg(m_summary.accepted)
+        .arg(total)
+        .arg(m_inFlight)
+        .arg(total - m_next);
 }
 
 void ImportRun::cancel()
@@ -543,6 +561,11 @@ QString ImportRun::endMessage(const RunSummary& summary)
     if (!summary.cancelled.isEmpty())
         counts
             += QStringLiteral("\n\rNicht gesendet, der Import wurde abgebrochen: Zeilen ") + rowList(summary.cancelled);
+    if (!summary.eventNoLongerOpen.isEmpty())
+        counts += QStringLiteral("\n\rDer Import gehört zur Veranstaltung %1, die inzwischen nicht mehr geöffnet ist: "
+                                 "Die importierten Teilnehmer stehen in ihrer Datei, die übrigen Zeilen in keiner "
+                                 "Veranstaltung.")
+                      .arg(summary.eventNoLongerOpen);
     return (summary.failed.isEmpty() ? runmessages::Erfolg : runmessages::Fehler) + counts;
 }
 
@@ -554,6 +577,12 @@ void ImportRun::finish()
         m_summary.failed.append(m_grid.rows.at(row));
     std::sort(m_summary.acceptedRows.begin(), m_summary.acceptedRows.end());
     storeAccepted();
+    // Another event opened meanwhile is named; the run's own event opened again (after a failed
+    // log-on) is not.
+    const EventDocument& document = m_session.document();
+    if (!m_event.stillOpen(document)
+        && !(document.eventOpen() && sameEvent(m_eventIdentity, EventIdentity::of(document.Wettkampfdatei()))))
+        m_summary.eventNoLongerOpen = m_event.eventText();
     m_running = false;
     m_session.state().TeilnehmerGeaendert = true;
     if (m_summary.failed.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/event_identity.h"
 #include "core/network/protocol_records.h"
 #include "core/network/reply_outcome.h"
 #include "core/starter_database.h"
@@ -120,6 +121,8 @@ namespace registrationimport {
         QVector<std::pair<int, QString>> refused;
         // Grid indexes of the rows not sent because the user cancelled the run.
         QVector<int> cancelled;
+        // The run's event ("„Stadtlauf“ vom 14.06.2026") when another was opened while it went on.
+        QString eventNoLongerOpen;
     };
 
     namespace runmessages {
@@ -158,6 +161,10 @@ namespace registrationimport {
         // (and consumed) for numbers from a list.
         bool start(const ImportGrid& grid, const RunOptions& options, NumberList* list);
         bool running() const { return m_running; }
+        // While it goes on, the question before its window closes (also for another event): its
+        // event, the rows imported, on their way and not yet sent, and whether to stop it; the safe
+        // answer lets it go on.
+        QString stopQuestion() const;
         // The user cancelled: no further row is sent. The rows already sent keep waiting for their
         // replies and are counted; the rest fail as not sent. `finished` comes after the last
         // reply, at once when none is awaited.
@@ -210,6 +217,8 @@ namespace registrationimport {
         quint64 m_lastKey = 0;
         quint64 m_firstKeyOfRun = 1; // the requests of the run going on have keys from here on
         QSet<quint64> m_awaiting; // keys of requests given up on that the server may still store
+        EventBinding m_event; // the event open when the run started, into which it imports
+        EventIdentity m_eventIdentity;
     };
 
 } // namespace registrationimport

@@ -1,7 +1,7 @@
 #include "registration/participants/participant_merge.h"
 
 #include "core/event_document.h"
-#include "core/event_header.h"
+#include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "core/program_folder.h"
 #include "core/session.h"
@@ -43,18 +43,6 @@ namespace {
         if (end < 0)
             return std::nullopt;
         return std::make_pair(header + 1, end);
-    }
-
-    // Same event: the event name and the event date stand at the same lines in both files with the
-    // same text.
-    bool sameEvent(const QStringList& current, const QStringList& other)
-    {
-        for (const int number : { 2, 5 }) {
-            const int index = eventheader::lineIndex(current, number);
-            if (index < 0 || index >= other.size() || other.at(index) != current.at(index))
-                return false;
-        }
-        return true;
     }
 
     // The runner lines of the chosen file by the text of their team's start number (the text
@@ -223,7 +211,8 @@ MergeResult merge(Session& session, const QString& otherEventPath, const Progres
     if (!currentRange)
         return refused(Outcome::ReadError, el::damagedSectionMessage(el::Teilnehmer));
 
-    if (!sameEvent(before, other))
+    // Participants of another event are never merged into this one: one rule tells events apart.
+    if (!sameEvent(EventIdentity::of(before), EventIdentity::of(other)))
         return refused(Outcome::OtherEvent,
             QStringLiteral("Es wurde festgestellt, dass die einzulesenden Daten möglicherweise aus einer anderen "
                            "Veranstaltung stammen. Der Datenimport wird deshalb abgebrochen."));

@@ -4,6 +4,7 @@
 #include "core/admin/event_backup.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
+#include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
 #include "tests/network/server_fixture.h"
 #include "tests/network/socket_station.h"
@@ -14,6 +15,8 @@
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -265,4 +268,38 @@ TEST(LateOutcome, AnAutomaticNumberConfirmedLateIsNamed)
         EXPECT_TRUE(text.contains(QStringLiteral("Eva Engel mit der Startnummer %1 angemeldet").arg(expected)))
             << text.toStdString();
     }
+}
+
+// The number of an automatic registration confirmed late is looked up in the event it was sent
+// for: when another event opened between the server's save and its reply, the same person in that
+// event (Eva Engel with 25) is no answer, and no number is named.
+TEST(LateOutcome, AnAutomaticNumberIsNeverLookedUpInAnotherEvent)
+{
+    OwnServer server;
+    ASSERT_TRUE(server.start());
+    QStringList other = eventLines();
+    other[2] = QStringLiteral("Zweitlauf");
+    Teilnehmerzeile eva;
+    eva.Startnummer = QStringLiteral("25");
+    eva.Vorname = QStringLiteral("Eva");
+    eva.Name = QStringLiteral("Engel");
+    eva.Verein = QStringLiteral("LG Süd");
+    eva.Geburtsjahr = QStringLiteral("1992");
+    eva.Wettbewerb = QStringLiteral("10K");
+    eva.Altersklasse = QStringLiteral("M30");
+    other.insert(other.indexOf(QStringLiteral("[Ende]")), eva.toLine());
+    const QString otherPath = server.dir.filePath("zweitlauf.vca");
+    ASSERT_TRUE(textfile::writeLines(otherPath, other).ok());
+    // The other event opens once the server has saved the registration, before its reply is read.
+    bool opened = false;
+    QObject::connect(&server.t.session.serverSockets(), &ServerSockets::batchProcessed, [&] {
+        if (!std::exchange(opened, true))
+            server.t.document().adopt(otherPath, other, {});
+    });
+
+    const QList<ReplyOutcome> got = server.answeredLate(registration(-1));
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(got.size(), 2);
+    ASSERT_TRUE(got.at(1).lateButStored());
+    EXPECT_EQ(got.at(1).storedStartnummer, std::nullopt);
 }

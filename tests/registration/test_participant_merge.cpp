@@ -234,6 +234,25 @@ namespace {
         EXPECT_EQ(fileLines(m_current), reference.Wettkampfdatei());
     }
 
+    // Whether the chosen file is of the open event is told by the one rule that tells events
+    // apart, by its name and date wherever its header stands: a file of the same event with a line
+    // before its header (as a text editor may leave one) is merged, one of another date with the
+    // same lines is refused.
+    TEST_F(ParticipantMergeTest, TheChosenFilesEventIsToldByItsNameAndDateWhereverItsHeaderStands)
+    {
+        write(m_other, QStringList { QString() } + eventWith({ participant(12, "Zwölf") }));
+        const participantmerge::MergeResult merged = participantmerge::merge(ts.session, m_other);
+        EXPECT_EQ(merged.outcome, Outcome::Merged) << merged.message.toStdString();
+        EXPECT_EQ(merged.merged, 1);
+        EXPECT_GE(ts.document().participantIndex(12), 0);
+
+        const QStringList before = fileLines(m_current);
+        write(m_other, QStringList { QString() } + eventWith({ participant(14, "Vierzehn") }, "02.05.2024"));
+        const participantmerge::MergeResult refused = participantmerge::merge(ts.session, m_other);
+        EXPECT_EQ(refused.outcome, Outcome::OtherEvent);
+        EXPECT_EQ(fileLines(m_current), before);
+    }
+
     // Every refusal leaves the document and the event file as they were.
     TEST_F(ParticipantMergeTest, RefusalsChangeNothing)
     {

@@ -169,7 +169,9 @@ namespace {
             QTest::mouseClick(w->m_numberRangesCheck, Qt::LeftButton);
             ASSERT_FALSE(w->m_numberRangesCheck->isChecked());
             QTest::keyClicks(w->m_firstNumberEdit, "1000");
-            // The user cancels once 300 rows are handled, while the rest are still on their way.
+            // The user cancels once 300 rows are handled, while the rest are still on their way:
+            // asked first, "Ja".
+            t.prompter.script({ MsgResult::Yes });
             bool cancelled = false;
             QObject::connect(w->m_progressBar, &QProgressBar::valueChanged, w, [&](int handled) {
                 if (cancelled || handled < 300)
@@ -185,6 +187,9 @@ namespace {
             ASSERT_TRUE(w->running());
             ASSERT_TRUE(waitUntil([&] { return cancelled; }, 30000));
             ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+            EXPECT_TRUE(t.prompter.texts().value(0).startsWith(
+                QStringLiteral("Meldedaten importieren: Der Import in die Veranstaltung „")))
+                << qPrintable(t.prompter.texts().join(u'|'));
 
             // The end message comes once the last reply is in.
             ASSERT_TRUE(waitUntil([&] { return !t.prompter.texts().filter("Importiert: ").isEmpty(); }, 30000));

@@ -28,6 +28,13 @@
  *                           (an open that may create the file), "rename" (either name matching),
  *                           "unlink"; so that a kill falls after every step of a file's life.
  *
+ * A slow disk, independent of the two above:
+ *
+ *   VELOCAN_IO_SLOW_PATH    each sync (fsync, fdatasync) of a file whose path contains this text
+ *   VELOCAN_IO_SLOW_MS      takes this many milliseconds longer, as on a slow stick or share,
+ *   VELOCAN_IO_SLOW_WHILE   while the file named here exists (none named: always); a test that
+ *                           removes it has a fast disk again.
+ *
  * The symbol velocan_io_fault_shim_loaded tells a process that the library is loaded.
  */
 #define _GNU_SOURCE
@@ -42,6 +49,7 @@
 #include <string.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 __attribute__((visibility("default"))) int velocan_io_fault_shim_loaded = 1;
@@ -302,10 +310,32 @@ ssize_t pwritev(int fd, const struct iovec* iov, int iovcnt, off_t offset)
     return REAL(pwritev)(fd, iov, iovcnt, offset);
 }
 
+static void slow_sync(int fd)
+{
+    const char* wanted = getenv("VELOCAN_IO_SLOW_PATH");
+    const char* ms = getenv("VELOCAN_IO_SLOW_MS");
+    const char* gate = getenv("VELOCAN_IO_SLOW_WHILE");
+    if (!wanted || !*wanted || !ms || (gate && *gate && access(gate, F_OK) != 0))
+        return;
+    char link[64];
+    char target[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return;
+    target[n] = '\0';
+    if (!strstr(target, wanted))
+        return;
+    const long millis = atol(ms);
+    struct timespec pause = { millis / 1000, (millis % 1000) * 1000000L };
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) { }
+}
+
 int fsync(int fd)
 {
     if (fails_on_fd(CALL_FSYNC, fd))
         return -1;
+    slow_sync(fd);
     return REAL(fsync)(fd);
 }
 
@@ -313,6 +343,7 @@ int fdatasync(int fd)
 {
     if (fails_on_fd(CALL_FSYNC, fd))
         return -1;
+    slow_sync(fd);
     return REAL(fdatasync)(fd);
 }
 

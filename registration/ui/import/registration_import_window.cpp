@@ -228,6 +228,9 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     connect(m_importButton, &QPushButton::clicked, this, &RegistrationImportWindow::importData);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     bindEscapeTo(m_cancelButton);
+    // "A&bbrechen", Escape, the title bar, closing the event or the program and opening another
+    // event all ask while rows are on their way.
+    addCloseQuestion(this, [this] { return mayStopRun(); });
     connect(m_firstNumberEdit, &QLineEdit::editingFinished, this, &RegistrationImportWindow::leaveFirstNumber);
     connect(m_numberRangesCheck, &TBitCheckBox::stateChanged, this, [this] { numberOptionsChanged(); });
     connect(m_consecutiveRadio, &QRadioButton::toggled, this, [this](bool on) {
@@ -254,8 +257,17 @@ RegistrationImportWindow::~RegistrationImportWindow() { letRunFinishAlone(); }
 
 void RegistrationImportWindow::closeEvent(QCloseEvent* event)
 {
+    if (!mayCloseWindow(this)) {
+        event->ignore();
+        return;
+    }
     letRunFinishAlone();
     QWidget::closeEvent(event);
+}
+
+bool RegistrationImportWindow::mayStopRun()
+{
+    return !runGoing() || m_session.prompter().confirm(m_run->stopQuestion(), SafeAnswer::No);
 }
 
 void RegistrationImportWindow::letRunFinishAlone()

@@ -99,8 +99,10 @@ public:
 protected:
     // The Del key in the grid deletes the marked entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closing while a run goes on cancels it: the rows on their way still get their replies, and
-    // the run, no longer the window's, tells the outcome when the last one is in.
+    // Closing while a run goes on asks first (its close question, which closing the event and
+    // opening another ask too); "Ja" cancels the run: the rows on their way still get their
+    // replies from the run's event, and the run, no longer the window's, tells the outcome when
+    // the last one is in.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -117,6 +119,8 @@ private:
     void runFinished(const registrationimport::RunSummary& summary);
     // A row that came back unconfirmed got its late reply: stored, it leaves the grid.
     void rowSettledLate(quint64 key, bool stored);
+    // The close question: true when no run goes on or the user lets it stop.
+    bool mayStopRun();
     void letRunFinishAlone();
     bool runGoing() const { return m_run && m_run->running(); }
     void updateCount();
