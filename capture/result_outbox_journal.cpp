@@ -356,6 +356,9 @@ void ResultOutbox::uebernehmen()
             bald();
     });
     const QString programmPfad = m_session.state().ProgrammPfad;
+    // No lock could be made: the list is kept beside the event's name, and the user hears so.
+    if (m_sperre && !m_sperre->fehler().isEmpty())
+        m_bericht.hinweise.append(m_sperre->fehler());
     // The locks of runs that ended go first, so that their files are this opening's to look at.
     capturerecovery::aufraeumen(programmPfad);
     // Files of other events or earlier versions at this event's name are moved aside first, so
