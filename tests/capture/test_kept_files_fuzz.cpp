@@ -41,6 +41,14 @@ QList<Eingabe> corpus()
             EXPECT_TRUE(textfile::readBytes(sperre, bytes).ok());
             e.sperre = bytes;
         }
+        // The event file's name, "%XX" for a byte a text file cannot hold as it is (a line break).
+        const QString datei = dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".datei"));
+        if (QFileInfo::exists(datei)) {
+            QByteArray bytes;
+            EXPECT_TRUE(textfile::readBytes(datei, bytes).ok());
+            e.datei = QString::fromUtf8(QByteArray::fromPercentEncoding(bytes.trimmed()));
+        }
+        e.kopie = QFileInfo::exists(dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".kopie")));
         eingaben.append(e);
     }
     return eingaben;
