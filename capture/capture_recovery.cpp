@@ -198,7 +198,8 @@ namespace detail {
             return Ort::Haelt;
         if (!kopf->istVeranstaltung)
             return Ort::HaeltNicht;
-        // An event of another name or date there may be this one, corrected there: not proven moved.
+        // An event of another name or date there (another one made there since, or this one
+        // corrected there): the caller names it.
         if (dort)
             *dort = kopf->event;
         return Ort::HaeltAndere;
