@@ -4,7 +4,9 @@
 #include "core/event_document.h"
 #include "core/event_header.h"
 #include "core/event_identity.h"
+#include "core/network/client_part.h"
 #include "core/program_folder.h"
+#include "core/session.h"
 #include "core/text_file.h"
 #include "core/windows1252.h"
 
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace velocan::capturerecovery {
@@ -24,6 +28,7 @@ namespace {
     const QString kNameKey = QStringLiteral("Name=");
     const QString kDateKey = QStringLiteral("Datum=");
     const QString kPathKey = QStringLiteral("Pfad=");
+    const QString kServerKey = QStringLiteral("Server=");
 
     // The event named the same whether the path came with "./", a doubled separator or through a
     // linked folder.
@@ -48,8 +53,12 @@ namespace {
         }
     }
 
-    // The head of an event file: enough bytes for the lines up to its date.
-    std::optional<Veranstaltung> eventImKopf(const QString& pfad)
+    // The head of a file at an event's path: enough bytes for the lines up to its date.
+    struct Kopf {
+        Veranstaltung event;
+        bool istVeranstaltung = false; // an event file's head
+    };
+    std::optional<Kopf> eventImKopf(const QString& pfad)
     {
         QFile f(pfad);
         if (!f.open(QIODevice::ReadOnly))
@@ -58,22 +67,25 @@ namespace {
         QStringList lines = textfile::splitLines(bytes);
         if (!f.atEnd() && !lines.isEmpty())
             lines.removeLast(); // cut short by the read
-        return Veranstaltung::aus(pfad, lines);
+        return Kopf { Veranstaltung::aus(pfad, lines),
+            !lines.isEmpty() && lines.first().startsWith(QStringLiteral("VELOCAN - WETTKAMPFDATEI")) };
     }
 
 } // namespace
 
 namespace detail {
 
-    // The path as the head's "Pfad=" line keeps it: '%' and the letters the code page lacks as
-    // "%XX" of their UTF-8 bytes, everything else as it is.
+    // The path as the head's "Pfad=" line keeps it: '%', the control characters (a line break in a
+    // folder's name) and the letters the code page lacks as "%XX" of their UTF-8 bytes, everything
+    // else as it is.
     QString pfadKodiert(const QString& pfad)
     {
         QString text;
         for (qsizetype i = 0; i < pfad.size(); ++i) {
             const qsizetype n = pfad.at(i).isHighSurrogate() && i + 1 < pfad.size() ? 2 : 1;
             const QStringView zeichen = QStringView(pfad).mid(i, n);
-            if (zeichen == u"%" || !windows1252::canEncode(zeichen))
+            if (zeichen == u"%" || (n == 1 && (zeichen.at(0).unicode() < 0x20 || zeichen.at(0).unicode() == 0x7f))
+                || !windows1252::canEncode(zeichen))
                 text += QString::fromLatin1(zeichen.toUtf8().toPercentEncoding());
             else
                 text += zeichen;
@@ -102,6 +114,33 @@ namespace detail {
         return info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
     }
 
+    bool umbenennen(const QString& von, const QString& nach)
+    {
+        return ::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0;
+    }
+
+    QStringList dateien(const QString& programmPfad)
+    {
+        return QDir(programmPfad).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    QStringList dateienDerVeranstaltung(const QStringList& namen, const QString& keptPath)
+    {
+        const QString base = QFileInfo(keptPath).completeBaseName();
+        const QString suffix = u'.' + QFileInfo(keptPath).suffix();
+        QStringList gefunden;
+        for (const QString& name : namen) {
+            if (!name.startsWith(base) || !name.endsWith(suffix))
+                continue;
+            const QStringView rest = QStringView(name).mid(base.size(), name.size() - base.size() - suffix.size());
+            const bool zahl = rest.size() > 1 && rest.startsWith(u'_')
+                && std::all_of(rest.begin() + 1, rest.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            if (rest.isEmpty() || zahl)
+                gefunden.append(name);
+        }
+        return gefunden;
+    }
+
     bool amOrt(const Veranstaltung& von, const Veranstaltung& event)
     {
         if (von.pfadUngenau)
@@ -126,25 +165,47 @@ Veranstaltung Veranstaltung::aus(const EventDocument& document)
     return aus(document.WettkampfDateiName(), document.Wettkampfdatei());
 }
 
+Veranstaltung Veranstaltung::aus(Session& session)
+{
+    Veranstaltung v = aus(session.document());
+    if (!v.leer() && session.state().Netzmodus == NetworkRole::Client)
+        v.server = session.client().ServerName();
+    return v;
+}
+
 bool Veranstaltung::gleicheVeranstaltung(const Veranstaltung& andere) const
 {
     return sameEvent({ name, datum }, { andere.name, andere.datum });
 }
 
-Ort ort(const Veranstaltung& event)
-{
-    const QFileInfo datei(event.pfad);
-    const QDir ordner(datei.absolutePath());
-    // A folder missing or not readable is out of reach, not moved; an empty one too (the mount
-    // point of a share not mounted yet looks so): only what can be read proves a move.
-    if (!ordner.exists() || !QFileInfo(ordner.absolutePath()).isReadable()
-        || ordner.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        return Ort::Unerreichbar;
-    if (!datei.exists())
-        return Ort::HaeltNicht;
-    const std::optional<Veranstaltung> dort = eventImKopf(event.pfad);
-    return !dort || dort->gleicheVeranstaltung(event) ? Ort::Haelt : Ort::HaeltNicht;
-}
+Ort ort(const Veranstaltung& event) { return detail::ort(event, nullptr); }
+
+namespace detail {
+
+    Ort ort(const Veranstaltung& event, Veranstaltung* dort)
+    {
+        const QFileInfo datei(event.pfad);
+        const QDir ordner(datei.absolutePath());
+        // A folder missing or not readable is out of reach, not moved; an empty one too (the mount
+        // point of a share not mounted yet looks so): only what can be read proves a move.
+        if (!ordner.exists() || !QFileInfo(ordner.absolutePath()).isReadable()
+            || ordner.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            return Ort::Unerreichbar;
+        if (!datei.exists())
+            return Ort::HaeltNicht;
+        const std::optional<Kopf> kopf = eventImKopf(event.pfad);
+        if (!kopf || kopf->event.gleicheVeranstaltung(event))
+            return Ort::Haelt;
+        if (!kopf->istVeranstaltung)
+            return Ort::HaeltNicht;
+        // An event of another name or date there (another one made there since, or this one
+        // corrected there): the caller names it.
+        if (dort)
+            *dort = kopf->event;
+        return Ort::HaeltAndere;
+    }
+
+} // namespace detail
 
 QString Veranstaltung::benennung() const
 {
@@ -156,14 +217,28 @@ QString Veranstaltung::benennung() const
 QString path(const QString& programmPfad, const QString& eventPath, const QString& kind)
 {
     const QString key = eventKey(eventPath);
-    return QDir(programmPfad)
-        .filePath(QStringLiteral("~%1_%2_%3.tmp").arg(kind, QFileInfo(key).completeBaseName(), hashOf(key)));
+    // The longest name made of it (a lock's, being made beside the list's fifth name) fits in the
+    // 255 bytes of a folder's entry; the hash tells the path.
+    QString name = QFileInfo(key).completeBaseName();
+    constexpr qsizetype kLaengste = 160;
+    while (name.toUtf8().size() > kLaengste)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return QDir(programmPfad).filePath(QStringLiteral("~%1_%2_%3.tmp").arg(kind, name, hashOf(key)));
 }
 
 QStringList kopf(const Veranstaltung& event)
 {
-    return { kEventKey + event.pfad, kNameKey + event.name, kDateKey + event.datum,
+    // The first line as earlier versions read it, without a line break of a folder's name.
+    QString pfad;
+    for (const QChar c : event.pfad)
+        pfad += c.unicode() < 0x20 || c.unicode() == 0x7f
+            ? u'%' + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper()
+            : QString(c);
+    QStringList k { kEventKey + pfad, kNameKey + event.name, kDateKey + event.datum,
         kPathKey + detail::pfadKodiert(event.pfad) };
+    if (!event.server.isEmpty())
+        k.append(kServerKey + detail::pfadKodiert(event.server));
+    return k;
 }
 
 Inhalt read(const QString& path, const Veranstaltung& event)
@@ -200,6 +275,11 @@ Inhalt read(const QString& path, const Veranstaltung& event)
             inhalt.von.pfad = detail::pfadGelesen(all.at(3).mid(kPathKey.size()));
             inhalt.von.pfadUngenau = false;
             head = 4;
+            // Kept at a workstation for its server's event.
+            if (all.size() >= 5 && all.at(4).startsWith(kServerKey)) {
+                inhalt.von.server = detail::pfadGelesen(all.at(4).mid(kServerKey.size()));
+                head = 5;
+            }
         }
     }
     inhalt.lines = all.mid(head);
@@ -252,7 +332,8 @@ QList<Fund> sichten(
     // The hash in a file's name says at which path it was written (also for an earlier version's
     // file, whose head may read the same for two folders).
     const QRegularExpression name(
-        QStringLiteral("^~%1_.*_([0-9a-f]{8})(?:_[0-9]+)?\\.tmp$").arg(QRegularExpression::escape(kind)));
+        QStringLiteral("^~%1_.*_([0-9a-f]{8})(?:_[0-9]+)?\\.tmp$").arg(QRegularExpression::escape(kind)),
+        QRegularExpression::DotMatchesEverythingOption);
     const QString hierHash = name.match(QFileInfo(path(programmPfad, event.pfad, kind)).fileName()).captured(1);
     const std::optional<Veranstaltung> quelle = detail::quelleDerKopie(programmPfad, event);
 
@@ -269,7 +350,7 @@ QList<Fund> sichten(
             f.art = Fund::Art::Unlesbar;
             f.fehler = hier.status.message;
         } else if (const QString aside = asideName(path(programmPfad, event.pfad, kind));
-                   QFile::rename(f.pfad, aside)) {
+                   detail::umbenennen(f.pfad, aside)) {
             f.pfad = beiseiteGelegt = aside;
             f.beiseite = true;
         }
@@ -277,18 +358,27 @@ QList<Fund> sichten(
     }
 
     const QDir folder(programmPfad);
-    for (const QString& dateiname :
-        folder.entryList({ QStringLiteral("~%1_*.tmp").arg(kind) }, QDir::Files | QDir::Hidden, QDir::Name)) {
+    // Found by their names as text: an event's file name may hold any letter a folder allows.
+    const QString praefix = u'~' + kind + u'_';
+    for (const QString& dateiname : detail::dateien(programmPfad)) {
+        if (!dateiname.startsWith(praefix))
+            continue;
         const QString file = folder.filePath(dateiname);
         const QRegularExpressionMatch m = name.match(dateiname);
         if (!m.hasMatch() || QFileInfo(file) == QFileInfo(eigeneDatei)
             || dateiname == QFileInfo(beiseiteGelegt).fileName())
             continue;
         const Halter h = halter(file);
-        if (h.art == Halter::Art::AndereStation)
-            continue; // a running station's list of this computer: never looked at
         const bool hierGeschrieben = m.captured(1) == hierHash;
         const Inhalt dort = read(file, event);
+        if (h.art == Halter::Art::AndereStation || h.art == Halter::Art::DiesesProgramm) {
+            // A list another station of this computer holds (running, or stopped): never moved or
+            // taken. Named, when it keeps values of this event: they wait there.
+            if (h.art == Halter::Art::AndereStation && dort.status.ok() && !dort.leer
+                && dort.herkunft == Herkunft::Eigen)
+                funde.append({ file, Fund::Art::AndereStation, dort.herkunft, dort.von, dort.lines, false, h });
+            continue;
+        }
         if (h.art == Halter::Art::AndererRechner) {
             // Never moved or removed: its station may run. Named with its values, when it is this
             // event's or lies at this event's name.
@@ -317,13 +407,21 @@ QList<Fund> sichten(
                 continue; // another event's at its own place
         } else if (anDiesemOrt) {
             // This event's: it comes back to the caller's name while there is none.
-            if (!QFileInfo::exists(eigeneDatei) && QFile::rename(file, eigeneDatei))
+            if (!QFileInfo::exists(eigeneDatei) && detail::umbenennen(file, eigeneDatei))
                 continue;
             f.art = Fund::Art::Eigen;
         } else {
-            switch (ort(dort.von)) {
+            const bool vonHierGespeichert = quelle && detail::amOrt(dort.von, *quelle);
+            // Kept at a workstation for its server's event, and opened here as this station's own
+            // (its own copy of the race): the values wait for the server, wherever its event is now.
+            const bool wartetAufServer = !dort.von.server.isEmpty() && event.server.isEmpty();
+            switch (detail::ort(dort.von, &f.dort)) {
             case Ort::HaeltNicht:
-                f.art = Fund::Art::Verschoben;
+            case Ort::HaeltAndere:
+                // No event there any more, or one of another name or date (perhaps this one, corrected
+                // there). Offered to the event here, naming what lies there now; never to a copy of a
+                // server's event.
+                f.art = wartetAufServer ? Fund::Art::WartetDort : Fund::Art::Verschoben;
                 break;
             case Ort::Unerreichbar:
                 f.art = Fund::Art::Unerreichbar;
@@ -331,7 +429,7 @@ QList<Fund> sichten(
             case Ort::Haelt:
                 // A copy's, whose path still holds the event; but the one of the path this event was
                 // saved from, when this station saved it here from there.
-                if (!quelle || !detail::amOrt(dort.von, *quelle))
+                if (!vonHierGespeichert || wartetAufServer)
                     continue;
                 f.art = Fund::Art::Quelle;
                 break;

@@ -24,6 +24,16 @@ namespace {
         return text;
     }
 
+    // What the path of the event a file was kept for holds now.
+    QString dortJetzt(const Fund& f)
+    {
+        if (f.dort.name.isEmpty() && f.dort.datum.isEmpty())
+            return QStringLiteral("Dort liegt sie nicht mehr.");
+        return QStringLiteral("Dort liegt jetzt die Veranstaltung „%1“ vom %2: dieselbe, wenn ihr Name oder Datum "
+                              "dort korrigiert wurde, oder eine andere.")
+            .arg(f.dort.name, f.dort.datum);
+    }
+
     QString hinweisZu(const Fund& f, const QStringList& worte, const Sorte& sorte, const Veranstaltung& event)
     {
         QString text;
@@ -41,6 +51,22 @@ namespace {
             text = QStringLiteral("Die Sicherungsdatei „%1“ (%2) dieser Veranstaltung, %3, konnte nicht gelesen werden "
                                   "(%4). Sie bleibt, wie sie ist, und wird beim nächsten Öffnen wieder gelesen.")
                        .arg(f.pfad, sorte.was, event.benennung(), f.fehler);
+            break;
+        case Fund::Art::AndereStation:
+            text = QStringLiteral("Die Sicherungsdatei „%1“ (%2) dieser Veranstaltung, %3, führt gerade eine andere "
+                                  "Station dieses Rechners (das Programm läuft dort noch oder ist angehalten). Ihre "
+                                  "Einträge warten dort: jene Station sendet sie; endet sie, ohne sie gesendet zu "
+                                  "haben, werden sie beim nächsten Öffnen der Veranstaltung hier übernommen.")
+                       .arg(f.pfad, sorte.was, event.benennung());
+            break;
+        case Fund::Art::WartetDort:
+            text = QStringLiteral("Die Sicherungsdatei „%1“ (%2) hat diese Station als Workstation des Servers „%3“ "
+                                  "für dessen Veranstaltung %4 bewahrt. %5 Geöffnet ist hier %6, die eigene Kopie "
+                                  "dieser Station. Die Einträge warten auf die Veranstaltung des Servers und werden "
+                                  "hier nicht %7: bei der Anmeldung am Server mit dessen Veranstaltungsdatei wird "
+                                  "gefragt, ob sie zu ihr gehören.")
+                       .arg(f.pfad, sorte.was, f.von.server, f.von.benennung(), dortJetzt(f), event.benennung(),
+                           sorte.tun);
             break;
         default:
             text = QStringLiteral("Die Sicherungsdatei „%1“ (%2) einer früheren Programmversion nennt nur den Pfad "
@@ -61,12 +87,14 @@ namespace {
         const QString nein = QStringLiteral("nichts davon wird %1.").arg(sorte.tun);
         switch (f.art) {
         case Fund::Art::Verschoben:
-            return QStringLiteral("Die Datei „%1“ hält %2 für die Veranstaltung %3, die dort nicht mehr liegt. "
-                                  "Geöffnet ist dieselbe Veranstaltung an ihrem neuen Ort, %4. Die Datei enthält "
-                                  "%5\n\r\n\rSollen diese Einträge nun für die Veranstaltung an ihrem neuen Ort %6 "
+            return QStringLiteral("Die Datei „%1“ hält %2 für die Veranstaltung %3, die dort nicht mehr liegt. %4"
+                                  "Geöffnet ist dieselbe Veranstaltung an ihrem neuen Ort, %5. Die Datei enthält "
+                                  "%6\n\r\n\rSollen diese Einträge nun für die Veranstaltung an ihrem neuen Ort %7 "
                                   "werden?\n\rBei „Nein“ bleibt die Datei, wie sie ist, und wird beim nächsten Öffnen "
-                                  "wieder angeboten; %7")
-                .arg(f.pfad, sorte.was, f.von.benennung(), event.benennung(), inhalt, sorte.tun, nein);
+                                  "wieder angeboten; %8")
+                .arg(f.pfad, sorte.was, f.von.benennung(),
+                    f.dort.name.isEmpty() && f.dort.datum.isEmpty() ? QString() : dortJetzt(f) + u' ',
+                    event.benennung(), inhalt, sorte.tun, nein);
         case Fund::Art::Gesperrt:
             return QStringLiteral(
                 "Die Datei „%1“ hält %2 für die Veranstaltung %3. Sie ist seit %4 vom Rechner „%5“ "
@@ -105,8 +133,8 @@ Angebot anbieten(
         const QStringList worte = f.art == Fund::Art::Unlesbar ? QStringList() : sorte.inWorten(f.lines);
         if (worte.isEmpty() && f.art != Fund::Art::Unlesbar) {
             // Its lines cancel out: it keeps nothing, and goes without a word (a list of another
-            // computer's is left to it).
-            if (f.art != Fund::Art::Gesperrt)
+            // computer's or station's is left to it).
+            if (f.art != Fund::Art::Gesperrt && f.art != Fund::Art::AndereStation)
                 QFile::remove(f.pfad);
             continue;
         }
@@ -128,6 +156,8 @@ Angebot anbieten(
             break;
         case Fund::Art::Unerreichbar:
         case Fund::Art::Unlesbar:
+        case Fund::Art::AndereStation:
+        case Fund::Art::WartetDort:
             hinweise.append(hinweisZu(f, worte, sorte, event));
             break;
         }

@@ -97,7 +97,7 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     // the program folder names it as it is now.
     connect(&session.document(), &EventDocument::edited, this, [this] {
         if (!m_veranstaltungGeschlossen && veranstaltungUnveraendert())
-            m_log.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(m_session.document()));
+            m_log.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(m_session));
     });
     connect(&session.document(), &EventDocument::eventClosed, this, [this] { m_veranstaltungGeschlossen = true; });
     // The server part's forced lines: manual results and laps while timing is open.

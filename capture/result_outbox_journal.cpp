@@ -356,6 +356,9 @@ void ResultOutbox::uebernehmen()
             bald();
     });
     const QString programmPfad = m_session.state().ProgrammPfad;
+    // No lock could be made: the list is kept beside the event's name, and the user hears so.
+    if (m_sperre && !m_sperre->fehler().isEmpty())
+        m_bericht.hinweise.append(m_sperre->fehler());
     // The locks of runs that ended go first, so that their files are this opening's to look at.
     capturerecovery::aufraeumen(programmPfad);
     // Files of other events or earlier versions at this event's name are moved aside first, so
@@ -585,11 +588,14 @@ void ResultOutbox::uebernahmeMelden(Uebernahmebericht bericht)
     const bool schonDabei = std::exchange(m_berichtWirdGemeldet, true);
     const auto fertig = qScopeGuard([this, schonDabei] { m_berichtWirdGemeldet = schonDabei; });
     // An answer may bring a question of its own (values taken over that the event holds otherwise).
+    // The opening comes after a start or a log-on too, while a timekeeper may type blind: what it
+    // says stands beside, taking no key, and a question is answered by no Return typed for
+    // something else.
     for (Uebernahmebericht b = std::move(bericht); !b.leer(); b = uebernahmeNehmen()) {
         for (const QString& text : std::as_const(b.hinweise))
-            prompter.information(text);
+            prompter.noticeAside(text);
         for (const Uebernahmebericht::Frage& f : std::as_const(b.fragen))
-            f.antwort(prompter.confirm(f.text, SafeAnswer::No));
+            f.antwort(prompter.confirmDeliberately(f.text, SafeAnswer::No));
     }
     // What the list held back meanwhile goes on from the event loop.
     bald();

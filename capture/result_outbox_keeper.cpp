@@ -86,7 +86,7 @@ std::shared_ptr<ResultOutbox> ResultOutboxKeeper::aktuell()
 
 void ResultOutboxKeeper::geoeffnet()
 {
-    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(m_session.document());
+    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(m_session);
     if (m_aktuell)
         geschlossen();
     // The same event open again while its list is still held (a timing window of it still
@@ -126,7 +126,7 @@ void ResultOutboxKeeper::geaendert()
     if (!m_aktuell || !document.eventOpen())
         return;
     const capturerecovery::Veranstaltung alt = m_aktuell->veranstaltung();
-    const capturerecovery::Veranstaltung neu = capturerecovery::Veranstaltung::aus(document);
+    const capturerecovery::Veranstaltung neu = capturerecovery::Veranstaltung::aus(m_session);
     m_aktuell->veranstaltungGeaendert(neu);
     // What the capture windows keep for the event follows too, also once their windows are closed
     // (an open window rewrites its own file after this, from what it holds).

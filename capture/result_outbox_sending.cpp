@@ -620,12 +620,14 @@ void ResultOutbox::fragen(quint64 id, const QString& beimServer)
 void ResultOutbox::unbeantworteteMelden()
 {
     // What the opening found and nobody took is said now, in the program's notices; while the
-    // opening's taker tells it, it is his to tell.
+    // opening's taker tells it, it is his to tell. It comes on its own (right after a log-on, as a
+    // timekeeper types blind): without a window that claims the notices, what it states stands
+    // beside and takes no key, and its questions are answered by no Return.
     if (m_berichtWirdGemeldet)
         return;
     const Uebernahmebericht b = uebernahmeNehmen();
     for (const QString& text : b.hinweise)
-        m_session.programNotices().notice(text);
+        m_session.programNotices().noticeAside(text);
     for (const Uebernahmebericht::Frage& f : b.fragen) {
         // Held until it is answered or its window goes; the entries it is about hold it too.
         const std::shared_ptr<ProgramNotices::Question> frage = m_session.programNotices().ask(f.text, f.antwort);

@@ -83,13 +83,14 @@ std::shared_ptr<ProgramNotices::Question> ProgramNotices::ask(
         return question;
     }
     // A box opened inside the caller (a reply, a timer of the caller's) would run an event loop
-    // of its own there: asked once the caller has returned.
+    // of its own there: asked once the caller has returned. It comes on its own, while the user may
+    // be typing for something else: no key answers it but its own (Return does not).
     question->m_inBox = true;
     QTimer::singleShot(0, m_context.get(), [this, weak, text, once = std::move(once)] {
         const std::shared_ptr<Question> q = weak.lock();
         if (!q || !q->m_open)
             return;
-        once(m_prompter.confirm(text, SafeAnswer::No));
+        once(m_prompter.confirmDeliberately(text, SafeAnswer::No));
     });
     return question;
 }
@@ -101,6 +102,15 @@ void ProgramNotices::notice(const QString& text)
         return;
     }
     m_prompter.notice(text);
+}
+
+void ProgramNotices::noticeAside(const QString& text)
+{
+    if (const Claim* c = current()) {
+        c->sink(text, false);
+        return;
+    }
+    m_prompter.noticeAside(text);
 }
 
 } // namespace velocan

@@ -62,9 +62,14 @@ public:
     void tell(const QString& text, MsgType type, const QString& caption = QString());
     // The program's own "Hinweis" box when nobody claims the text.
     void notice(const QString& text);
+    // A statement that must not take the next key (what the program does with kept values after a
+    // start or a log-on): without a claim, a notice that stands beside the window with the keyboard
+    // without taking it (Prompter::noticeAside).
+    void noticeAside(const QString& text);
     // Asks in the claiming window's notices, or, when none shows questions, in a box from the
-    // event loop (never inside the caller); Escape answers "Nein". `answered` comes once, while
-    // the question is open.
+    // event loop (never inside the caller) that has no default button: a Return typed for
+    // something else does not answer it; Escape answers "Nein". `answered` comes once, while the
+    // question is open.
     std::shared_ptr<Question> ask(const QString& text, std::function<void(bool yes)> answered);
 
 private:

@@ -73,6 +73,15 @@ public:
     {
         return message(text, MsgType::Confirmation, MsgButtons::YesNo, resultOf(safe)) == MsgResult::Yes;
     }
+
+    // A question that no key typed for something else answers (one that comes on its own after a
+    // start or a log-on, while a timekeeper may type blind): the box "Bestätigen" with "Ja" and
+    // "Nein" has no default button, so that Return answers nothing; Escape and closing it give
+    // `safe`, a click or the buttons' letters answer. True for "Ja".
+    virtual bool confirmDeliberately(const QString& text, SafeAnswer safe) { return confirm(text, safe); }
+    // A notice that takes no keys: it stands beside the window that has the keyboard, without
+    // taking it, until it is closed; what is typed goes on there.
+    virtual void noticeAside(const QString& text) { information(text); }
 };
 
 } // namespace velocan

@@ -259,7 +259,7 @@ bool Fehlerliste::zeitNachtragen(const QString& startnummer, const QString& zeit
 
 FehlerlistenSicherung::FehlerlistenSicherung(Session& session)
     : m_session(&session)
-    , m_event(capturerecovery::Veranstaltung::aus(session.document()))
+    , m_event(capturerecovery::Veranstaltung::aus(session))
 {
     if (!m_event.leer() && !session.state().ProgrammPfad.isEmpty())
         m_path = capturerecovery::path(session.state().ProgrammPfad, m_event.pfad, capturerecovery::kManualErrorList);
@@ -480,7 +480,7 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
     connect(&document, &EventDocument::eventClosed, this, [this] { m_eventClosed = true; });
     connect(&document, &EventDocument::edited, this, [this, &document] {
         if (!m_eventClosed && document.eventOpen()
-            && m_backup.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(document)))
+            && m_backup.veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(m_session)))
             keep();
     });
     // What an earlier window of this event left in its error list comes back into this one's list;

@@ -577,9 +577,10 @@ void TimeReaderWindow::showStartNotice()
     TimingNoticeDialog::showIfDue(m_session, TimingOptions::load(m_session.settings()), this);
     if (!m_recoveryNotice.isEmpty())
         m_session.prompter().information(std::exchange(m_recoveryNotice, {}));
-    // One question after the other; Escape leaves the file for the next opening.
+    // One question after the other, each answered by no Return typed for something else; Escape
+    // leaves the file for the next opening.
     for (const capturerecovery::Angebot::Frage& f : std::exchange(m_recoveryQuestions, {})) {
-        if (!m_session.prompter().confirm(f.text, SafeAnswer::No))
+        if (!m_session.prompter().confirmDeliberately(f.text, SafeAnswer::No))
             continue;
         if (const QString fehler = m_processing->aufbewahrteZeilenUebernehmen(f.fund); !fehler.isEmpty())
             m_session.prompter().error(fehler);

@@ -86,7 +86,7 @@ void TimeReaderWindow::openFiles()
     // What an earlier run took in and had not finished comes back: the log's lines that were never
     // processed (and those the data folder refused, kept in the program folder), and the finishes
     // the server had not confirmed. The user is told once the window is on screen.
-    const capturerecovery::Veranstaltung event = capturerecovery::Veranstaltung::aus(m_session.document());
+    const capturerecovery::Veranstaltung event = capturerecovery::Veranstaltung::aus(m_session);
     const QString programFolder = m_session.state().ProgrammPfad;
     m_log.setRecoveryFile(capturerecovery::path(programFolder, event.pfad, capturerecovery::kTimingLog), event);
     const FileStatus s = m_log.load();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include <memory>
 
@@ -48,7 +49,12 @@ DialogPrompter::DialogPrompter(platform::Sound& sound)
 {
 }
 
-DialogPrompter::~DialogPrompter() { delete m_form.data(); }
+DialogPrompter::~DialogPrompter()
+{
+    delete m_form.data();
+    for (const QPointer<QMessageBox>& w : std::as_const(m_aside))
+        delete w.data();
+}
 
 MessageWindow& DialogPrompter::messageWindow()
 {
@@ -89,8 +95,44 @@ MsgResult DialogPrompter::message(const QString& text, MsgType type, MsgButtons 
     return captionedMessage(text, type, QString(), buttons, safe);
 }
 
+void DialogPrompter::noticeAside(const QString& text)
+{
+    // The standard box "Information", but a window of its own, not modal and not made the active
+    // one: the keys stay where they are typed, and it stands until it is read and closed.
+    QString shown = text;
+    shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Information"), shown, QMessageBox::Ok);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_aside.removeIf([](const QPointer<QMessageBox>& w) { return w.isNull(); });
+    m_aside.append(box);
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    const QPointer<QWidget> field = QApplication::focusWidget();
+    box->show();
+    // Where the window system makes every new window the active one all the same, the window that
+    // had the keyboard gets it back, in its field.
+    if (window && window != box && window->isVisible()) {
+        window->activateWindow();
+        if (field && field->window() == window)
+            field->setFocus();
+    }
+}
+
 MsgResult DialogPrompter::captionedMessage(
     const QString& text, MsgType type, const QString& caption, MsgButtons buttons, MsgResult safe)
+{
+    return standardBox(text, type, caption, buttons, safe, true);
+}
+
+bool DialogPrompter::confirmDeliberately(const QString& text, SafeAnswer safe)
+{
+    return standardBox(text, MsgType::Confirmation, QString(), MsgButtons::YesNo, resultOf(safe), false)
+        == MsgResult::Yes;
+}
+
+MsgResult DialogPrompter::standardBox(
+    const QString& text, MsgType type, const QString& caption, MsgButtons buttons, MsgResult safe, bool withDefault)
 {
     Q_ASSERT(isAnswerOf(buttons, safe));
     const KeysComeBack keys;
@@ -151,8 +193,17 @@ MsgResult DialogPrompter::captionedMessage(
         }
         return QMessageBox::Ok;
     }();
-    box.setDefaultButton(safeButton);
     box.setEscapeButton(safeButton);
+    if (withDefault) {
+        box.setDefaultButton(safeButton);
+    } else {
+        // No button is the default, nor becomes it with the focus: Return answers nothing.
+        for (QAbstractButton* b : box.buttons())
+            if (auto* push = qobject_cast<QPushButton*>(b)) {
+                push->setAutoDefault(false);
+                push->setDefault(false);
+            }
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MsgResult::Yes;

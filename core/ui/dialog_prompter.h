@@ -3,6 +3,8 @@
 #include "core/prompter.h"
 #include "core/ui/message_box.h"
 
+#include <QList>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace velocan {
@@ -26,6 +28,8 @@ public:
     MsgResult message(const QString& text, MsgType type, MsgButtons buttons, MsgResult safe) override;
     MsgResult captionedMessage(
         const QString& text, MsgType type, const QString& caption, MsgButtons buttons, MsgResult safe) override;
+    bool confirmDeliberately(const QString& text, SafeAnswer safe) override;
+    void noticeAside(const QString& text) override;
 
     // A notice with "OK" in the window "Hinweis"; true when it was confirmed.
     bool HinweisAnzeigen(const QString& text);
@@ -39,8 +43,12 @@ public:
 private:
     bool show(MessageWindow::Kind kind, const QString& text, SafeAnswer safe);
 
+    MsgResult standardBox(const QString& text, MsgType type, const QString& caption, MsgButtons buttons, MsgResult safe,
+        bool withDefault);
+
     platform::Sound& m_sound;
     QPointer<MessageWindow> m_form;
+    QList<QPointer<QMessageBox>> m_aside; // notices beside, until they are closed
 };
 
 } // namespace velocan

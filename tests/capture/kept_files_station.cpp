@@ -8,7 +8,9 @@
 //
 // Arguments: the event file, the program folder (ending in "/"), and the options "--wert=<start
 // number>:<result>" (put after the opening; may come more than once), "--datum=<date>" (the date
-// corrected after that) and "--bleiben" (it runs on, its event open, until it is killed).
+// corrected after that), "--bleiben" (it runs on, its event open, until it is killed) and
+// "--ohne-link" (its locks are made as in a folder that takes no hard link). Once open it says
+// "liste=<the file its list holds>".
 #include "capture/capture_recovery.h"
 #include "capture/detection_processing.h"
 #include "capture/result_outbox.h"
@@ -40,6 +42,8 @@ int main(int argc, char** argv)
             datum = a.mid(8);
         else if (a == u"--bleiben")
             bleiben = true;
+        else if (a == u"--ohne-link")
+            capturerecovery::sperrenOhneLink(true);
     }
 
     test::TestSession t;
@@ -60,6 +64,7 @@ int main(int argc, char** argv)
         if (!textfile::writeLines(eventPath, lines).ok() || !t.document().eigeneBearbeitungLaden().ok())
             return 3;
     }
+    std::printf("liste=%s\n", qPrintable(ResultOutbox::of(t.session).pfad()));
     std::printf("offen\n");
     std::fflush(stdout);
     if (bleiben)

@@ -131,10 +131,16 @@ struct ProgramRun {
     ServerLink link;
     QObject owner;
 
+    // With `server`, the station is a workstation logged on to that server, and the event is the
+    // server's.
     ProgramRun(const QString& programFolder, const QString& eventPath, const QStringList& lines,
-        const Responder& responder = {})
+        const Responder& responder = {}, const QString& server = {})
     {
         t.state().ProgrammPfad = programFolder;
+        if (!server.isEmpty()) {
+            t.state().Netzmodus = NetworkRole::Client;
+            t.session.client().setServerName(server);
+        }
         // Every question gets Escape unless a test says otherwise.
         t.prompter.setResponder(responder ? responder : [](const test::ScriptedPrompter::Prompt& p) { return p.safe; });
         ResultOutbox::einrichten(t.session);

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#include <csignal>
+
 using namespace velocan;
 
 namespace {
@@ -253,55 +255,73 @@ TEST_F(CaptureRecoveryTest, AQuestionAboutAFileSetAsideSurvivesAnEndBeforeItsAns
 }
 
 // Two stations run from one program folder: a station process times the event (its server out of
-// reach, so 7's finish stays in its list) and runs on. Its list is its own while it runs: this
-// station's opening of the same event, at the same place or at one the other station's path does
-// not reach, neither takes its value nor moves its file nor says a word of it, and writes its own
-// values beside it. Once the other station is killed, its list comes to the event.
-TEST_F(CaptureRecoveryTest, AListOfAnotherRunningStationIsNeverTakenOrMoved)
+// reach, so 7's finish stays in its list) and runs on, or is stopped (SIGSTOP). Its list is its own
+// while it runs: this station's opening of the same event neither takes its value nor moves its
+// file, says that 7's finish waits there, and writes its own values beside it; at a place the other
+// station's path does not reach it says nothing of it. Once the other station is killed, its list
+// comes to the event.
+TEST_F(CaptureRecoveryTest, AListOfAnotherRunningStationIsNeverTakenOrMovedAndNamed)
 {
     const QString event = eventAt("Daten");
     const QString input = home.filePath("detektionen.txt");
     ASSERT_TRUE(textfile::writeLines(input, { "000001 0:41:00.0 S0000007L0000000" }).ok());
     for (const bool samePlace : { true, false }) {
-        SCOPED_TRACE(samePlace ? "the same place" : "a place out of reach");
-        clearProgramFolder();
-        const QString itsEvent = samePlace ? event : eventAt("Netz");
-        ASSERT_TRUE(textfile::writeBytes(Zeitdateiname(itsEvent), {}).ok());
-        QProcess other;
-        other.start(QStringLiteral(VELOCAN_CAPTURE_STATION),
-            { itsEvent, programFolder, input, QStringLiteral("--sperre=0"), QStringLiteral("--bleiben") });
-        ASSERT_TRUE(waitUntil([&] { return other.readAllStandardOutput().contains("fertig"); }, 30000));
-        const QString itsFile = outboxFile(itsEvent);
-        QByteArray itsBytes;
-        ASSERT_TRUE(textfile::readBytes(itsFile, itsBytes).ok());
-        ASSERT_TRUE(itsBytes.contains(";7;chipErgebnis;"));
-        if (!samePlace) {
-            ASSERT_TRUE(QFile::remove(itsEvent));
-        }
-        {
-            ProgramRun run(programFolder, event, lines());
-            EXPECT_TRUE(run.prompts().isEmpty()) << qPrintable(run.prompts().join(u'|'));
-            EXPECT_EQ(run.outbox().anzahl(), 0);
-            run.link.connected = false;
-            run.outbox().senden(chip(8, "00:40:00,0"), 200, &run.owner, {});
-            EXPECT_NE(run.outbox().pfad(), itsFile);
-            QByteArray now;
-            ASSERT_TRUE(textfile::readBytes(itsFile, now).ok());
-            EXPECT_EQ(now, itsBytes);
-        }
-        other.kill();
-        ASSERT_TRUE(other.waitForFinished());
+        for (const bool stopped : { false, true }) {
+            if (stopped && !samePlace)
+                continue;
+            SCOPED_TRACE(samePlace ? (stopped ? "the same place, stopped" : "the same place") : "a place out of reach");
+            clearProgramFolder();
+            const QString itsEvent = samePlace ? event : eventAt("Netz");
+            ASSERT_TRUE(textfile::writeBytes(Zeitdateiname(itsEvent), {}).ok());
+            QProcess other;
+            other.start(QStringLiteral(VELOCAN_CAPTURE_STATION),
+                { itsEvent, programFolder, input, QStringLiteral("--sperre=0"), QStringLiteral("--bleiben") });
+            ASSERT_TRUE(waitUntil([&] { return other.readAllStandardOutput().contains("fertig"); }, 30000));
+            if (stopped) {
+                ASSERT_EQ(::kill(static_cast<pid_t>(other.processId()), SIGSTOP), 0);
+            }
+            const QString itsFile = outboxFile(itsEvent);
+            QByteArray itsBytes;
+            ASSERT_TRUE(textfile::readBytes(itsFile, itsBytes).ok());
+            ASSERT_TRUE(itsBytes.contains(";7;chipErgebnis;"));
+            if (!samePlace) {
+                ASSERT_TRUE(QFile::remove(itsEvent));
+            }
+            {
+                ProgramRun run(programFolder, event, lines());
+                const QString said = run.prompts().join(u'|');
+                if (samePlace) {
+                    EXPECT_TRUE(said.contains("führt gerade eine andere Station dieses Rechners")) << qPrintable(said);
+                    EXPECT_TRUE(said.contains("Startnummer 7: ")) << qPrintable(said);
+                    for (const test::ScriptedPrompter::Prompt& p : run.t.prompter.prompts())
+                        EXPECT_NE(p.buttons, MsgButtons::YesNo) << qPrintable(p.text);
+                } else {
+                    EXPECT_TRUE(said.isEmpty()) << qPrintable(said);
+                }
+                EXPECT_EQ(run.outbox().anzahl(), 0);
+                run.link.connected = false;
+                run.outbox().senden(chip(8, "00:40:00,0"), 200, &run.owner, {});
+                EXPECT_NE(run.outbox().pfad(), itsFile);
+                QByteArray now;
+                ASSERT_TRUE(textfile::readBytes(itsFile, now).ok());
+                EXPECT_EQ(now, itsBytes);
+            }
+            if (stopped)
+                ::kill(static_cast<pid_t>(other.processId()), SIGCONT);
+            other.kill();
+            ASSERT_TRUE(other.waitForFinished());
 
-        ProgramRun next(programFolder, event, lines());
-        QStringList numbers;
-        for (const ResultOutbox::Eintrag& e : next.outbox().eintraege())
-            numbers << QString::number(e.startnummer);
-        if (samePlace) {
-            numbers.sort();
-            EXPECT_EQ(numbers, (QStringList { "7", "8" }));
-        } else {
-            EXPECT_EQ(numbers, QStringList { "8" });
-            EXPECT_TRUE(next.prompts().join(u'|').contains("die dort nicht mehr liegt"));
+            ProgramRun next(programFolder, event, lines());
+            QStringList numbers;
+            for (const ResultOutbox::Eintrag& e : next.outbox().eintraege())
+                numbers << QString::number(e.startnummer);
+            if (samePlace) {
+                numbers.sort();
+                EXPECT_EQ(numbers, (QStringList { "7", "8" }));
+            } else {
+                EXPECT_EQ(numbers, QStringList { "8" });
+                EXPECT_TRUE(next.prompts().join(u'|').contains("die dort nicht mehr liegt"));
+            }
         }
     }
 }
@@ -555,6 +575,123 @@ TEST_F(CaptureRecoveryTest, AfterSaveAsTheFormerPathsKeptFilesAreOfferedAtTheNew
     }
     ProgramRun run(programFolder, copy, lines(), ja("früheren Ort"));
     EXPECT_EQ(values(run.outbox()), QStringList { "7 00:39:00,0" });
+}
+
+// "Speichern unter" of events whose file names hold letters a pattern would read ("[", "]", "*",
+// "?", "{", "\\"): each copy's opening offers the original's kept finish of 12, naming both places,
+// and the note of the copy stays until the finish is taken; then, the original keeping nothing,
+// it goes.
+TEST_F(CaptureRecoveryTest, AfterSaveAsFromAFileNamedWithAnyLetterTheOriginalsValuesAreOfferedAtTheCopy)
+{
+    for (const QString& name : { QStringLiteral("Lauf [2026].vca"), QStringLiteral("Lauf [2026.vca"),
+             QStringLiteral("Lauf *?.vca"), QStringLiteral("Lauf {a,b} \\ ].vca"), QStringLiteral("[!x]-~.vca") }) {
+        SCOPED_TRACE(name.toStdString());
+        clearProgramFolder();
+        ASSERT_TRUE(QDir(home.path()).mkpath("Daten"));
+        ASSERT_TRUE(QDir(home.path()).mkpath("Neu"));
+        const QString original = home.filePath("Daten/" + name);
+        const QString copy = home.filePath("Neu/" + name);
+        ASSERT_TRUE(textfile::writeLines(original, lines()).ok());
+        ASSERT_TRUE(textfile::writeLines(copy, lines()).ok());
+        keep(original, { { 123, "00:41:00,0" } });
+        ASSERT_TRUE(capturerecovery::gespeichertUnter(
+            programFolder, capturerecovery::Veranstaltung::aus(original, lines()), copy)
+                        .ok());
+        const auto notes = [&] { return QDir(programFolder).entryList({ "~Kopie_*" }, QDir::Files | QDir::Hidden); };
+        for (int opening = 1; opening <= 2; ++opening) {
+            ProgramRun run(programFolder, copy, lines());
+            const QString said = run.prompts().join(u'|');
+            EXPECT_TRUE(said.contains(QStringLiteral("an ihrem früheren Ort"))) << qPrintable(said);
+            EXPECT_TRUE(said.contains("Startnummer 123: 00:41:00,0")) << qPrintable(said);
+            EXPECT_EQ(run.outbox().anzahl(), 0);
+            EXPECT_EQ(notes().size(), 1) << "the note stays while the original keeps its finish";
+        }
+        {
+            ProgramRun run(programFolder, copy, lines(), ja("früheren Ort"));
+            EXPECT_EQ(values(run.outbox()), QStringList { "123 00:41:00,0" });
+        }
+        ProgramRun next(programFolder, copy, lines());
+        EXPECT_TRUE(notes().isEmpty()) << qPrintable(notes().join(u'|'));
+    }
+}
+
+// A workstation kept 15 times the server never confirmed (the server was killed after the 5th of
+// 20), and an entry of its manual capture's error list; meanwhile the server's event was renamed
+// and redated at the server. The workstation restarts on
+// its own copy of the race (the former name and date, in a folder of its own): its opening never
+// takes the 15 times into the copy, where nothing sends them, not even when every question is
+// answered "Ja"; it names them as waiting for the event at the server, naming both names and
+// dates. The log-on to the server's event asks about them, naming both; Escape leaves them, "Ja"
+// sends them to the server.
+TEST_F(CaptureRecoveryTest, AWorkstationRestartedAfterTheServerRenamedItsEventLeavesItsKeptTimesForTheServer)
+{
+    QStringList teilnehmer;
+    for (int nr = 1; nr <= 20; ++nr)
+        teilnehmer << participant(nr);
+    const QStringList vorher = eventLines(kSilvester, kDatum, teilnehmer);
+    const QStringList umbenannt
+        = eventLines(QStringLiteral("Silvesterlauf 2024"), QStringLiteral("01.01.2025"), teilnehmer);
+    ASSERT_TRUE(QDir(home.path()).mkpath("Server"));
+    ASSERT_TRUE(QDir(home.path()).mkpath("Arbeitsplatz"));
+    const QString server = home.filePath("Server/Netz.vca");
+    const QString copy = home.filePath("Arbeitsplatz/Netz.vca");
+    ASSERT_TRUE(textfile::writeLines(server, vorher).ok());
+    ASSERT_TRUE(textfile::writeLines(copy, vorher).ok());
+    {
+        // The workstation, logged on to the server, takes 20 times; the server is gone after the 5th.
+        ProgramRun workstation(programFolder, server, vorher, {}, QStringLiteral("zielserver"));
+        for (int nr = 1; nr <= 20; ++nr) {
+            if (nr == 6) {
+                ASSERT_TRUE(waitUntil([&] { return workstation.outbox().anzahl() == 0; }));
+                workstation.link.connected = false;
+            }
+            workstation.outbox().senden(
+                chip(nr, QStringLiteral("00:%1:00,0").arg(30 + nr)), 200, &workstation.owner, {});
+        }
+        ASSERT_EQ(workstation.outbox().anzahl(), 15);
+        ASSERT_TRUE(
+            capturerecovery::write(capturerecovery::path(programFolder, server, capturerecovery::kManualErrorList),
+                capturerecovery::Veranstaltung::aus(workstation.t.session), { "999;0:41:00,0;Fehler;" })
+                .ok());
+    }
+    QStringList head;
+    ASSERT_TRUE(textfile::readLines(outboxFile(server), head).ok());
+    EXPECT_EQ(head.value(4), QStringLiteral("Server=zielserver"));
+    ASSERT_TRUE(textfile::writeLines(server, umbenannt).ok());
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        ProgramRun run(programFolder, copy, vorher, [](const test::ScriptedPrompter::Prompt& p) {
+            return p.buttons == MsgButtons::YesNo ? MsgResult::Yes : p.safe;
+        });
+        const QString said = run.prompts().join(u'|');
+        EXPECT_EQ(run.outbox().anzahl(), 0) << qPrintable(said);
+        for (const test::ScriptedPrompter::Prompt& p : run.t.prompter.prompts())
+            EXPECT_NE(p.buttons, MsgButtons::YesNo) << qPrintable(p.text);
+        EXPECT_TRUE(said.contains(QStringLiteral("„Silvesterlauf“ vom 31.12.2024 (%1)").arg(server)))
+            << qPrintable(said);
+        EXPECT_TRUE(
+            said.contains(QStringLiteral("Dort liegt jetzt die Veranstaltung „Silvesterlauf 2024“ vom 01.01.2025")))
+            << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("15 Einträge"))) << qPrintable(said);
+        const manualentry::FehlerlistenSicherung sicherung(run.t.session);
+        const manualentry::FehlerlistenSicherung::Uebernahme u = sicherung.uebernehmen();
+        EXPECT_TRUE(u.fragen.isEmpty());
+        EXPECT_TRUE(u.eintraege.isEmpty());
+        EXPECT_TRUE(u.nichtUebernommen.contains(QStringLiteral("Startnummer 999"))) << qPrintable(u.nichtUebernommen);
+    }
+    EXPECT_EQ(
+        capturerecovery::read(outboxFile(server), capturerecovery::Veranstaltung::aus(server, vorher)).lines.size(),
+        15);
+    {
+        ProgramRun atServer(programFolder, server, umbenannt, {}, QStringLiteral("zielserver"));
+        const QString said = atServer.prompts().join(u'|');
+        EXPECT_TRUE(said.contains(QStringLiteral("„Silvesterlauf“ vom 31.12.2024"))) << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("„Silvesterlauf 2024“ vom 01.01.2025"))) << qPrintable(said);
+        EXPECT_EQ(atServer.outbox().anzahl(), 0);
+    }
+    ProgramRun atServer(programFolder, server, umbenannt, ja("Silvesterlauf 2024"), QStringLiteral("zielserver"));
+    EXPECT_EQ(atServer.outbox().anzahl() + atServer.link.sent.size(), 15);
+    EXPECT_TRUE(waitUntil([&] { return atServer.link.sent.size() == 15; }));
 }
 
 // The manual capture's error list was kept under the event's former name (corrected at the server

@@ -1,9 +1,12 @@
 // The list-file fuzzer: the station's list of results as a kill, a damaged disk or a second station
 // may leave it in the program folder, with the lock beside it, opened over and over. Its inputs are
 // the corpus in tests/data/kept_lists (cases that once failed are kept there) and changed copies of
-// them, made from a fixed seed so that a failure comes back. Whatever the files hold, the opening
-// never aborts, and every value kept for the event is taken, named to the user, already held by
-// the event, or let go by a removal line of the list itself.
+// them, made from a fixed seed so that a failure comes back: the lines and the lock changed, the
+// event's file named with any letter a folder allows ("[", "*", "?", "%", "\\", a line break,
+// letters the code page lacks), and the event opened at a copy saved from it ("Speichern unter").
+// Whatever the files hold, the opening never aborts, and every value kept for the event is taken,
+// named to the user, already held by the event, or let go by a removal line of the list itself.
+#include "core/windows1252.h"
 #include "tests/capture/outbox_fixture.h"
 #include "tests/support/temp_program_folder.h"
 
@@ -21,6 +24,8 @@ struct Eingabe {
     QString name;
     QByteArray liste; // "@PFAD@" for the event's path
     std::optional<QByteArray> sperre;
+    QString datei = QStringLiteral("Lauf.vca"); // the event file's name
+    bool kopie = false; // opened at a copy saved from it ("Speichern unter")
 };
 
 QList<Eingabe> corpus()
@@ -36,6 +41,14 @@ QList<Eingabe> corpus()
             EXPECT_TRUE(textfile::readBytes(sperre, bytes).ok());
             e.sperre = bytes;
         }
+        // The event file's name, "%XX" for a byte a text file cannot hold as it is (a line break).
+        const QString datei = dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".datei"));
+        if (QFileInfo::exists(datei)) {
+            QByteArray bytes;
+            EXPECT_TRUE(textfile::readBytes(datei, bytes).ok());
+            e.datei = QString::fromUtf8(QByteArray::fromPercentEncoding(bytes.trimmed()));
+        }
+        e.kopie = QFileInfo::exists(dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".kopie")));
         eingaben.append(e);
     }
     return eingaben;
@@ -93,11 +106,25 @@ public:
         default:
             break; // as the input has it
         }
+        if (zahl(3) == 0)
+            neu.datei = dateiname();
+        neu.kopie = zahl(4) == 0;
         return neu;
     }
 
 private:
     int zahl(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    // A file name of letters a folder allows, those a pattern or a line reads otherwise among them.
+    QString dateiname()
+    {
+        static const QStringList teile { "[", "]", "*", "?", "{", "}", ",", "\\", "%", "%41", "~", "!", "^", "$", "(",
+            ")", "+", ".", "_1", "_0a1b2c3d", " ", "\t", "\n", "\r", "ä", "€", "Š", "ě", "ď", "🏃", "Lauf", "2026", "-",
+            "#", ";", "'", "\"", "|", "&", ".tmp", ".lck" };
+        QString name;
+        for (int i = 0, n = 1 + zahl(8); i < n; ++i)
+            name += teile.at(zahl(static_cast<int>(teile.size())));
+        return name + (zahl(4) == 0 ? QStringLiteral(".VCA") : QStringLiteral(".vca"));
+    }
     QByteArray zeile()
     {
         static const QList<QByteArray> wertTexte { "00:41:00,0", "0:42:00,0", "99:99:99,99", "12:00:0", "", "x" };
@@ -251,12 +278,27 @@ protected:
         // The event closed: its list lets its file go.
         t.document().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const QString& f : QDir(programFolder).entryList({ "~*" }, QDir::Files | QDir::Hidden))
+        for (const QString& f : QDir(programFolder).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(programFolder + f);
-        const QString key = capturerecovery::Veranstaltung::aus(eventPath, lines).pfad;
+        for (const char* ordner : { "Daten", "Kopie" }) {
+            QDir(home.filePath(QString::fromLatin1(ordner))).removeRecursively();
+            EXPECT_TRUE(QDir(home.path()).mkpath(QString::fromLatin1(ordner)));
+        }
+        // The event at its name; at a copy saved from it, the list is the original's.
+        const QString original = home.filePath(QStringLiteral("Daten/") + eingabe.datei);
+        const QString geoeffnet = eingabe.kopie ? home.filePath(QStringLiteral("Kopie/") + eingabe.datei) : original;
+        EXPECT_TRUE(textfile::writeLines(original, lines).ok()) << qPrintable(original);
+        const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(original, lines);
+        if (eingabe.kopie) {
+            EXPECT_TRUE(textfile::writeLines(geoeffnet, lines).ok());
+            EXPECT_TRUE(capturerecovery::gespeichertUnter(programFolder, v, geoeffnet).ok());
+        }
+        const QStringList kopf = capturerecovery::kopf(v);
         QByteArray liste = eingabe.liste;
-        liste.replace("@PFAD@", key.toUtf8());
-        const QString datei = outboxFile(eventPath);
+        liste.replace("Veranstaltung=@PFAD@", windows1252::encode(kopf.at(0)));
+        liste.replace("Pfad=@PFAD@", windows1252::encode(kopf.at(3)));
+        liste.replace("@PFAD@", windows1252::encode(v.pfad));
+        const QString datei = outboxFile(original);
         EXPECT_TRUE(textfile::writeBytes(datei, liste).ok());
         if (eingabe.sperre) {
             const QFileInfo info(datei);
@@ -266,12 +308,14 @@ protected:
                             .ok());
         }
         QStringList zeilen = textfile::splitLines(liste);
+        // At the copy the original's list is this event's only when its head names it whole.
+        const bool kopfGanz = zeilen.mid(0, 4) == kopf;
         if (!zeilen.isEmpty() && zeilen.first().startsWith(QStringLiteral("Veranstaltung=")))
             zeilen = zeilen.mid(qMin<qsizetype>(4, zeilen.size()));
-        const Erwartung erwartet = erwartung(zeilen);
+        const Erwartung erwartet = eingabe.kopie && !kopfGanz ? Erwartung {} : erwartung(zeilen);
 
         t.prompter.clear();
-        t.document().adopt(eventPath, lines, {});
+        t.document().adopt(geoeffnet, lines, {});
         ResultOutbox& outbox = ResultOutbox::of(t.session);
         outbox.setLink(&owner, &link);
         outbox.uebernahmeMelden();
@@ -290,7 +334,7 @@ protected:
             return true;
         ADD_FAILURE() << "Startnummer(n) " << qPrintable(verloren.join(", "))
                       << " weder übernommen noch genannt: " << qPrintable(eingabe.name) << "\nListe:\n"
-                      << liste.toStdString()
+                      << liste.toStdString() << "\nDatei: " << qPrintable(geoeffnet)
                       << "\nSperre: " << (eingabe.sperre ? eingabe.sperre->toHex().toStdString() : std::string("keine"))
                       << "\nGesagt: " << qPrintable(gesagt);
         return false;

@@ -329,3 +329,39 @@ TEST_F(MessageBoxTest, EscapeCloseAndEnterGiveTheSafeAnswerOfTheStandardBox)
     pressWhenShown(Key::Close);
     EXPECT_FALSE(prompter.confirm(QStringLiteral("Wirklich löschen?"), SafeAnswer::No));
 }
+
+// A question that comes on its own (after a start or a log-on, while a timekeeper may type blind)
+// has no default button: Return and numbers leave it standing, whatever its safe answer; Escape and
+// closing it give the safe answer, and its buttons answer for themselves.
+TEST_F(MessageBoxTest, ADeliberateQuestionIsAnsweredByNoReturn)
+{
+    Prompter& prompter = m_prompter;
+    for (const SafeAnswer safe : { SafeAnswer::Yes, SafeAnswer::No }) {
+        for (const Key key : { Key::Escape, Key::Close }) {
+            SCOPED_TRACE(std::string(nameOf(key)) + (safe == SafeAnswer::Yes ? ", safe Ja" : ", safe Nein"));
+            bool stood = false;
+            QTimer::singleShot(0, [&stood] {
+                QWidget* box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                for (const char c : { '1', '2' }) {
+                    QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+                    QTest::keyClick(target, c);
+                    QTest::keyClick(target, Qt::Key_Return);
+                    QTest::keyClick(target, Qt::Key_Enter);
+                }
+                stood = QApplication::activeModalWidget() == box;
+            });
+            pressWhenShown(key);
+            EXPECT_EQ(prompter.confirmDeliberately(QStringLiteral("Sollen diese Einträge gesendet werden?"), safe),
+                safe == SafeAnswer::Yes);
+            EXPECT_TRUE(stood) << "Return answered the question";
+        }
+    }
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->defaultButton(), nullptr);
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    EXPECT_TRUE(prompter.confirmDeliberately(QStringLiteral("Sollen diese Einträge gesendet werden?"), SafeAnswer::No));
+}

@@ -11,8 +11,9 @@ namespace velocan::test {
 // files whose path contains `path` fail with `error`. See io_fault_shim.c for the names.
 struct IoFault {
     QString path;
-    QString calls = QStringLiteral("write"); // "write", "fsync", "rename", "close", "read", or several with ','
-    QString error = QStringLiteral("ENOSPC"); // or "EIO"
+    QString calls
+        = QStringLiteral("write"); // "write", "fsync", "rename", "close", "read", "create", or several with ','
+    QString error = QStringLiteral("ENOSPC"); // or "EIO", "EROFS", "EMFILE"
     qint64 writeBytes = 0; // bytes the files still take before the disk is full
 };
 

@@ -10,9 +10,11 @@
  *   VELOCAN_IO_FAULT_CALLS  which calls fail, separated by commas: "write" (write, pwrite,
  *                           writev, pwritev), "fsync" (fsync, fdatasync, syncfs), "rename"
  *                           (rename, renameat, renameat2, linkat: either name matching), "close",
- *                           "read" (read, pread, readv: a file that cannot be read back).
- *                           Default "write".
- *   VELOCAN_IO_FAULT_ERRNO  "ENOSPC" (default) or "EIO".
+ *                           "read" (read, pread, readv: a file that cannot be read back),
+ *                           "create" (an open that may create the file: a folder that takes no
+ *                           new file). Default "write".
+ *   VELOCAN_IO_FAULT_ERRNO  "ENOSPC" (default), "EIO", "EROFS" (a read-only folder) or "EMFILE"
+ *                           (too many files open).
  *   VELOCAN_IO_FAULT_WRITE_BYTES  for "write": how many bytes the matching files still take in
  *                           this process before the disk is full; the write that reaches the
  *                           limit is cut short, as a filling disk does, and later ones fail.
@@ -27,6 +29,9 @@
  *   VELOCAN_IO_KILL_CALLS   which steps count, separated by commas: "write" (default), "create"
  *                           (an open that may create the file), "rename" (either name matching),
  *                           "unlink"; so that a kill falls after every step of a file's life.
+ *   VELOCAN_IO_KILL_SIGNAL  "STOP": the process stops itself (SIGSTOP) right after that step
+ *                           instead, once, and goes on when it is continued (SIGCONT): another
+ *                           process can act at that very moment.
  *
  * A slow disk, independent of the two above:
  *
@@ -41,8 +46,8 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <stdarg.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -54,7 +59,7 @@
 
 __attribute__((visibility("default"))) int velocan_io_fault_shim_loaded = 1;
 
-enum Call { CALL_WRITE, CALL_FSYNC, CALL_RENAME, CALL_CLOSE, CALL_READ };
+enum Call { CALL_WRITE, CALL_FSYNC, CALL_RENAME, CALL_CLOSE, CALL_READ, CALL_CREATE };
 
 static atomic_llong written_before_full;
 static char counted_serial[32];
@@ -67,7 +72,7 @@ static const char* fault_path(void)
 
 static int call_selected(enum Call call)
 {
-    static const char* const names[] = { "write", "fsync", "rename", "close", "read" };
+    static const char* const names[] = { "write", "fsync", "rename", "close", "read", "create" };
     const char* calls = getenv("VELOCAN_IO_FAULT_CALLS");
     if (!calls || !*calls)
         calls = "write";
@@ -87,7 +92,13 @@ static int call_selected(enum Call call)
 static int fault_errno(void)
 {
     const char* e = getenv("VELOCAN_IO_FAULT_ERRNO");
-    return e && strcmp(e, "EIO") == 0 ? EIO : ENOSPC;
+    if (e && strcmp(e, "EIO") == 0)
+        return EIO;
+    if (e && strcmp(e, "EROFS") == 0)
+        return EROFS;
+    if (e && strcmp(e, "EMFILE") == 0)
+        return EMFILE;
+    return ENOSPC;
 }
 
 static int path_matches(const char* path)
@@ -161,6 +172,21 @@ static ssize_t write_allowance(int fd, size_t count)
 static atomic_llong writes_before_kill;
 static int kill_call_selected(const char* name);
 
+/* The step VELOCAN_IO_KILL_AFTER names has returned (the count after it is `count`): the process
+ * is killed, or stopped once (VELOCAN_IO_KILL_SIGNAL=STOP). */
+static void step_counted(long long count)
+{
+    const char* after = getenv("VELOCAN_IO_KILL_AFTER");
+    const char* sig = getenv("VELOCAN_IO_KILL_SIGNAL");
+    if (sig && strcmp(sig, "STOP") == 0) {
+        if (count == atoll(after))
+            raise(SIGSTOP);
+        return;
+    }
+    if (count >= atoll(after))
+        raise(SIGKILL);
+}
+
 /* Counts a write to `fd` that has returned with bytes written, and ends the process when it is the
  * one VELOCAN_IO_KILL_AFTER names. */
 static void after_write(int fd, ssize_t written)
@@ -178,8 +204,7 @@ static void after_write(int fd, ssize_t written)
     target[n] = '\0';
     if (!strstr(target, wanted))
         return;
-    if (atomic_fetch_add(&writes_before_kill, 1) + 1 >= atoll(after))
-        raise(SIGKILL);
+    step_counted(atomic_fetch_add(&writes_before_kill, 1) + 1);
 }
 
 /* Whether steps of this kind count towards the kill (VELOCAN_IO_KILL_CALLS). */
@@ -210,8 +235,7 @@ static void after_step(const char* name, const char* a, const char* b)
         return;
     if (!(a && strstr(a, wanted)) && !(b && strstr(b, wanted)))
         return;
-    if (atomic_fetch_add(&writes_before_kill, 1) + 1 >= atoll(after))
-        raise(SIGKILL);
+    step_counted(atomic_fetch_add(&writes_before_kill, 1) + 1);
 }
 
 /* The C library's own function of that name, looked up once. */
@@ -396,7 +420,17 @@ int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpa
     return r;
 }
 
-/* Opens that may create a file, and removals: counted as steps of a file's life (they never fail). */
+/* Nonzero when an open of `path` with `flags` must fail as a folder that takes no new file. */
+static int fails_on_create(const char* path, int flags)
+{
+    if (!(flags & O_CREAT) || !fault_path() || !call_selected(CALL_CREATE) || !path_matches(path))
+        return 0;
+    errno = fault_errno();
+    return 1;
+}
+
+/* Opens that may create a file, and removals: counted as steps of a file's life. An open that may
+ * create fails only as "create" says. */
 static mode_t mode_of(int flags, va_list ap)
 {
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(ap, int) : 0;
@@ -408,6 +442,8 @@ int open(const char* path, int flags, ...)
     va_start(ap, flags);
     const mode_t mode = mode_of(flags, ap);
     va_end(ap);
+    if (fails_on_create(path, flags))
+        return -1;
     const int fd = REAL(open)(path, flags, mode);
     if (fd >= 0 && (flags & O_CREAT))
         after_step("create", path, NULL);
@@ -420,6 +456,8 @@ int open64(const char* path, int flags, ...)
     va_start(ap, flags);
     const mode_t mode = mode_of(flags, ap);
     va_end(ap);
+    if (fails_on_create(path, flags))
+        return -1;
     const int fd = REAL(open64)(path, flags, mode);
     if (fd >= 0 && (flags & O_CREAT))
         after_step("create", path, NULL);
@@ -432,6 +470,8 @@ int openat(int dirfd, const char* path, int flags, ...)
     va_start(ap, flags);
     const mode_t mode = mode_of(flags, ap);
     va_end(ap);
+    if (fails_on_create(path, flags))
+        return -1;
     const int fd = REAL(openat)(dirfd, path, flags, mode);
     if (fd >= 0 && (flags & O_CREAT))
         after_step("create", path, NULL);
@@ -444,6 +484,8 @@ int openat64(int dirfd, const char* path, int flags, ...)
     va_start(ap, flags);
     const mode_t mode = mode_of(flags, ap);
     va_end(ap);
+    if (fails_on_create(path, flags))
+        return -1;
     const int fd = REAL(openat64)(dirfd, path, flags, mode);
     if (fd >= 0 && (flags & O_CREAT))
         after_step("create", path, NULL);

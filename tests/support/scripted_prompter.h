@@ -25,6 +25,8 @@ public:
         MsgButtons buttons = MsgButtons::Ok;
         QString caption; // a box's own caption, empty for the kind's
         MsgResult safe = MsgResult::Ok; // what Escape gives: the answer that keeps the data
+        bool withoutDefault = false; // a question Return does not answer (confirmDeliberately)
+        bool aside = false; // a notice that takes no keys (noticeAside)
     };
 
     // A scripted answer: a button, or the Escape key, which gives the question's safe answer.
@@ -59,6 +61,18 @@ public:
         const QString& text, MsgType type, const QString& caption, MsgButtons buttons, MsgResult safe) override
     {
         return answerFor({ Prompt::Kind::Message, text, type, buttons, caption, safe });
+    }
+
+    bool confirmDeliberately(const QString& text, SafeAnswer safe) override
+    {
+        return answerFor({ Prompt::Kind::Message, text, MsgType::Confirmation, MsgButtons::YesNo, {}, resultOf(safe),
+                   true, false })
+            == MsgResult::Yes;
+    }
+    void noticeAside(const QString& text) override
+    {
+        answerFor(
+            { Prompt::Kind::Message, text, MsgType::Information, MsgButtons::Ok, {}, MsgResult::Ok, false, true });
     }
 
     // The next prompts are answered in this order (a question takes Yes, No or Escape).
