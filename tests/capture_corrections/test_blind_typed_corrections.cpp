@@ -191,6 +191,9 @@ std::string lapRowName(const ::testing::TestParamInfo<LapRow>& info)
         + fields[static_cast<int>(info.param.field)] + "_" + info.param.slip.name + "_" + info.param.follow.name;
 }
 
+// A failing row prints by its name.
+void PrintTo(const LapRow& row, std::ostream* os) { *os << lapRowName(::testing::TestParamInfo<LapRow>(row, 0)); }
+
 class EveryBlindLapField : public BlindLapEntry, public ::testing::WithParamInterface<LapRow> { };
 
 // Runner 12's entry with a slip in one field, the key that follows it, the rest of his entry
@@ -339,6 +342,12 @@ std::string correctionRowName(const ::testing::TestParamInfo<CorrectionRow>& inf
 {
     return std::string(info.param.slipInNumber ? "Number_" : "FinishTime_") + info.param.slip.name + "_"
         + info.param.follow.name;
+}
+
+// A failing row prints by its name.
+void PrintTo(const CorrectionRow& row, std::ostream* os)
+{
+    *os << correctionRowName(::testing::TestParamInfo<CorrectionRow>(row, 0));
 }
 
 class EveryBlindCorrectionField : public BlindTimeCorrection, public ::testing::WithParamInterface<CorrectionRow> { };

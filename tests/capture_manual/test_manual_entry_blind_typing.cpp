@@ -234,6 +234,9 @@ namespace {
             + info.param.follow.name;
     }
 
+    // A failing row prints by its name.
+    void PrintTo(const Row& row, std::ostream* os) { *os << rowName(::testing::TestParamInfo<Row>(row, 0)); }
+
     class EveryBlindField : public BlindTypedManualEntry, public ::testing::WithParamInterface<Row> { };
 
     // Runner A (101, or 97 that the event lacks) gets "0:17:55,0" with a slip, then the follow-up

@@ -59,6 +59,9 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info)
     return std::string(info.param.slip.name) + "_" + info.param.follow.name;
 }
 
+// A failing row prints by its name.
+void PrintTo(const Row& row, std::ostream* os) { *os << rowName(::testing::TestParamInfo<Row>(row, 0)); }
+
 class BlindRecorder : public ::testing::TestWithParam<Row> {
 protected:
     test::TestSession t;
