@@ -65,6 +65,17 @@ struct ResultOutbox::Hoerer {
     SentRequest request;
     bool erstesGemeldet = false;
     bool spaetGemeldet = false;
+
+    // The sender of `request`, who hears its outcome through `done` while `asker` lives.
+    static std::shared_ptr<Hoerer> fuer(const QObject* asker, OutcomeCallback done, const SentRequest& request)
+    {
+        auto h = std::make_shared<Hoerer>();
+        h->asker = asker;
+        h->hadAsker = asker != nullptr;
+        h->done = std::move(done);
+        h->request = request;
+        return h;
+    }
 };
 
 } // namespace velocan

@@ -34,11 +34,7 @@ namespace resultoutbox {
 
 void ResultOutbox::senden(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done)
 {
-    auto hoerer = std::make_shared<Hoerer>();
-    hoerer->asker = asker;
-    hoerer->hadAsker = asker != nullptr;
-    hoerer->done = std::move(done);
-    hoerer->request = request;
+    auto hoerer = Hoerer::fuer(asker, std::move(done), request);
     if (!istErgebnis(request.anfrage.Befehl)) {
         link().sendAndAwait(std::move(request), timeoutMs, this,
             [this, hoerer](const ReplyOutcome& outcome) { melden(hoerer, outcome); });
@@ -81,11 +77,7 @@ void ResultOutbox::stapelSenden(SentRequest request, int timeoutMs, const QObjec
             // A value to be compared first (one of a window's compare-ask-send, one that goes again)
             // goes only while the server holds what it may replace: read now, right before it leaves.
             if (m_pruefen.contains(id) && link().isConnected() && vorDemSenden(id, fehler) == Vorpruefung::Unlesbar) {
-                auto hoerer = std::make_shared<Hoerer>();
-                hoerer->asker = asker;
-                hoerer->hadAsker = asker != nullptr;
-                hoerer->done = std::move(done);
-                hoerer->request = request;
+                auto hoerer = Hoerer::fuer(asker, std::move(done), request);
                 ReplyOutcome o;
                 o.kind = ReplyOutcome::Kind::NotSent;
                 o.reason = QStringLiteral("Was der Server für den Läufer hält, kann nicht gelesen werden (%1); das "
@@ -104,11 +96,7 @@ void ResultOutbox::stapelSenden(SentRequest request, int timeoutMs, const QObjec
     }
     // A newer value of the runner came after the batch put this one (or the event closed): the
     // older is never sent after it.
-    auto hoerer = std::make_shared<Hoerer>();
-    hoerer->asker = asker;
-    hoerer->hadAsker = asker != nullptr;
-    hoerer->done = std::move(done);
-    hoerer->request = request;
+    auto hoerer = Hoerer::fuer(asker, std::move(done), request);
     ReplyOutcome o;
     o.kind = ReplyOutcome::Kind::NotSent;
     o.superseded = !m_abgeloest;

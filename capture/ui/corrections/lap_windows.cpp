@@ -302,6 +302,15 @@ void LapEntryDialog::clearFields()
         e->clear();
 }
 
+void LapEntryDialog::awaitNextNumber()
+{
+    clearFields();
+    setInputsEnabled(false);
+    m_saveButton->setEnabled(false);
+    m_startNumberEdit->setFocus();
+    m_startNumberEdit->selectAll();
+}
+
 QStringList LapEntryDialog::recordValues() const
 {
     return { m_lapsEdit->text(), m_remainingEdit->text(), m_totalEdit->text(),
@@ -412,11 +421,7 @@ void LapEntryDialog::fileUnknownNumber()
                                            : QStringLiteral("eingegeben: ") + typed.join(QStringLiteral(", ")) + u','));
     for (QLineEdit* e : { m_lapsEdit, m_remainingEdit, m_totalEdit })
         releaseRefusedEntry(e);
-    clearFields();
-    setInputsEnabled(false);
-    m_saveButton->setEnabled(false);
-    m_startNumberEdit->setFocus();
-    m_startNumberEdit->selectAll();
+    awaitNextNumber();
     recordShown();
 }
 
@@ -696,13 +701,8 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
     withdrawLapCountQuestion();
     // Kept in the lap file all the same; what the server did with it is told when its reply is
     // due (at once when there is no connection).
-    if (m_opener == LapEntryOpener::CaptureCommand) {
-        clearFields();
-        setInputsEnabled(false);
-        m_saveButton->setEnabled(false);
-        m_startNumberEdit->setFocus();
-        m_startNumberEdit->selectAll();
-    }
+    if (m_opener == LapEntryOpener::CaptureCommand)
+        awaitNextNumber();
     recordShown();
 }
 

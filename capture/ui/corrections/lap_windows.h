@@ -132,6 +132,8 @@ private:
     void saveRunner(bool deletionConfirmed);
     void clearFields();
     void setInputsEnabled(bool enabled);
+    // The fields empty and closed, the number field selected for the next runner's number.
+    void awaitNextNumber();
     // Shows the runner whose number the field holds, without asking.
     void showRunner();
     // What the fields of the runner hold: laps, remaining metres, the total and the input mode.
