@@ -121,7 +121,7 @@ ParticipantCorrectionWindow::ParticipantCorrectionWindow(
     // bar); the window opens with nothing typed.
     m_shown = values();
     addCloseQuestion(this, [this] {
-        return values() == m_shown || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+        return values() == m_shown || m_session.prompter().confirm(dropTypedInputQuestion(this), SafeAnswer::No);
     });
 }
 
