@@ -135,6 +135,28 @@ textfile::Status EventDocument::readFiles(const QString& eventPath, QStringList&
     return readBoth(eventPath, StaffeldateiName(eventPath), event, relay);
 }
 
+textfile::Status EventDocument::readFilesOf(
+    const EventIdentity& of, const QString& eventPath, QStringList& event, QStringList& relay)
+{
+    QStringList lines;
+    QStringList runners;
+    if (const textfile::Status s = readFiles(eventPath, lines, runners); !s)
+        return s;
+    if (!eventfiles::wholeEvent(lines) || !sameEvent(EventIdentity::of(lines), of)) {
+        return { textfile::Error::OtherEvent,
+            QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt %2, nicht die Veranstaltung %3; sie wurde "
+                           "nicht als diese gelesen.")
+                .arg(QDir::toNativeSeparators(eventPath),
+                    eventfiles::wholeEvent(lines)
+                        ? QStringLiteral("die Veranstaltung ") + EventIdentity::of(lines).text()
+                        : QStringLiteral("keine vollständige Veranstaltung"),
+                    of.text()) };
+    }
+    event = std::move(lines);
+    relay = std::move(runners);
+    return {};
+}
+
 textfile::Status EventDocument::TeilnehmerLaden() { return read(Reading::Again); }
 
 textfile::Status EventDocument::eigeneBearbeitungLaden() { return read(Reading::OwnEdit); }

@@ -11,6 +11,8 @@
 
 namespace velocan {
 
+struct EventIdentity;
+
 // One runner of a relay team, as read from the relay file.
 struct TStaffelTN {
     qint32 Startnr = 0;
@@ -76,6 +78,12 @@ public:
     // Reads an event file and its relay file (when it exists) into the given lists, without
     // touching the document: callers check a file before it becomes the current event.
     static textfile::Status readFiles(const QString& eventPath, QStringList& event, QStringList& relay);
+    // The same for a copy of the event `of` that a window or a list keeps for itself: a file at the
+    // path that holds another event, or no whole event, is not taken as that event's (a download, a
+    // copy put there): the lists stay untouched and the status says so (Error::OtherEvent); the
+    // program hears of that file from its own reading or save.
+    static textfile::Status readFilesOf(
+        const EventIdentity& of, const QString& eventPath, QStringList& event, QStringList& relay);
     // Makes the lines read from `path` the current event (signals Whole): an opening, also of the
     // event that was open (eventClosed first when one was open, then eventOpened).
     void adopt(const QString& path, QStringList event, QStringList relay);

@@ -294,6 +294,17 @@ private:
     QHash<Command, std::function<void()>> m_handlers;
     // The backup, its panel and the FTP hand-off, for the program run.
     AdminCommands* m_admin = nullptr;
+    // While another event opens no download replaces a file (FtpHandOff::holdTransfers).
+    class TransfersHeld {
+    public:
+        explicit TransfersHeld(AdminCommands* admin);
+        ~TransfersHeld();
+        TransfersHeld(const TransfersHeld&) = delete;
+        TransfersHeld& operator=(const TransfersHeld&) = delete;
+
+    private:
+        AdminCommands* m_admin;
+    };
     CommandContext m_context;
     QPointer<QWidget> m_configurationWindow;
     QPointer<QWidget> m_registrationWindow;

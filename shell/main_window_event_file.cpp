@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 
 #include "capture/result_outbox.h"
+#include "core/admin/ftp_hand_off.h"
 #include "core/event_document.h"
 #include "core/event_files.h"
 #include "core/event_header.h"
@@ -17,6 +18,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/text_file.h"
+#include "core/ui/admin/admin_commands.h"
 #include "core/ui/escape_key.h"
 #include "core/ui/event_windows.h"
 #include "core/windows1252.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,6 +39,19 @@ namespace velocan {
 namespace {
     const QString kEventFilter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
 } // namespace
+
+MainWindow::TransfersHeld::TransfersHeld(AdminCommands* admin)
+    : m_admin(admin)
+{
+    if (m_admin)
+        m_admin->ftp().holdTransfers(true);
+}
+
+MainWindow::TransfersHeld::~TransfersHeld()
+{
+    if (m_admin)
+        m_admin->ftp().holdTransfers(false);
+}
 
 bool MainWindow::LoadEvent(const QString& path) { return openEvent(path) == Opening::Opened; }
 
@@ -59,7 +75,8 @@ MainWindow::Opening MainWindow::openEvent(const QString& path, OpenEventFiles op
     }
 
     // Every window works on the event it was opened for: the windows of the open event are asked
-    // and go before another opens.
+    // and go before another opens. No download replaces a file meanwhile.
+    const TransfersHeld held(m_admin);
     const QString reason = document().eventOpen() && document().WettkampfDateiName() != path
         ? QStringLiteral("Die Veranstaltung %1 soll geöffnet werden.").arg(EventIdentity::of(load.lines).text())
         : QString();
@@ -216,6 +233,8 @@ void MainWindow::openEventReplacedAtItsPath()
     // Nothing of the open event is written over the file while its windows are asked (and a save
     // would refuse to: EventDocument::save).
     m_session.serverSockets().holdRequests(true);
+    // No download replaces the file either.
+    const TransfersHeld held(m_admin);
     QString said;
     if (m_context.workstation) {
         const Opening opening = openServersEventAgain(path);
@@ -284,7 +303,28 @@ QString MainWindow::openOtherEventAtPath(const QString& path, const EventIdentit
         = QStringLiteral("Die Datei der geöffneten Veranstaltung %1 enthält jetzt die Veranstaltung %2, "
                          "die dafür geöffnet werden soll.")
               .arg(open.text(), found.text());
-    if (!closeWindowsOfEvent(reason)) {
+    const bool windowsClosed = closeWindowsOfEvent(reason);
+    // The answers act only on the file they were asked about: one that changed meanwhile (put back,
+    // replaced again) is looked at anew. The open event's copy beside goes only where its path
+    // holds it again as it is open; otherwise it stays on disk until the next look has kept it anew.
+    QStringList now;
+    QStringList nowRelay;
+    if (!EventDocument::readFiles(path, now, nowRelay).ok() || now != foundLines) {
+        eventfiles::dropPlan(path);
+        const bool putBack = now == doc.Wettkampfdatei() && nowRelay == doc.Staffelliste();
+        QByteArray kept;
+        if (putBack && textfile::readBytes(keptAt, kept).ok() && kept == eventfiles::eventBytes(doc.Wettkampfdatei())) {
+            QFile::remove(keptAt);
+            QFile::remove(eventfiles::pathOf(keptAt, eventfiles::Kind::Relay));
+        }
+        QTimer::singleShot(0, this, &MainWindow::openEventReplacedAtItsPath);
+        return QStringLiteral("Die Datei \"%1\" hat sich geändert, während gefragt wurde; es wurde nichts geöffnet.")
+                   .arg(shownPath)
+            + (putBack ? QString()
+                       : QStringLiteral("<br />Die Veranstaltung %1 liegt unter \"%2\".")
+                             .arg(open.text().toHtmlEscaped(), shownKept));
+    }
+    if (!windowsClosed) {
         // "Nein": the open event stays at its path with its windows; the other event's files (its
         // event file and the relay file that came with it) go beside under its own name.
         const QString relayPath = eventfiles::pathOf(path, eventfiles::Kind::Relay);
@@ -428,6 +468,7 @@ bool MainWindow::clearForNewEvent()
 {
     if (refuseWhileWorkstationsLoggedOn())
         return false;
+    const TransfersHeld held(m_admin);
     if (!closeWindowsOfEvent(
             document().eventOpen() ? QStringLiteral("Eine neue Veranstaltung soll angelegt werden.") : QString()))
         return false;

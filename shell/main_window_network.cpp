@@ -119,7 +119,8 @@ void MainWindow::openServerLogOn()
 void MainWindow::logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port)
 {
     // The server's event becomes the open one: no window of this station's event stays, and the
-    // station's event is whole on disk first.
+    // station's event is whole on disk first; no download replaces a file meanwhile.
+    const TransfersHeld held(m_admin);
     if (!closeWindowsOfEvent(document().eventOpen()
                 ? QStringLiteral("Diese Station soll sich am Server \"%1\" anmelden.").arg(serverEntry)
                 : QString()))

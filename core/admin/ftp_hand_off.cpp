@@ -21,7 +21,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTime>
+
+#include <algorithm>
 
 namespace velocan {
 
@@ -197,9 +200,14 @@ bool FtpHandOff::startSilent(Transfer transfer)
             + (m_session.client().ClientID() > 0 ? kOnlyAtTheServer : kWorkstationsLoggedOn));
         return false;
     }
+    if (transfer == Transfer::Download && (m_asking || m_holds > 0)) {
+        tell(QStringLiteral("Download nicht gestartet: eine Frage zum vorigen Download ist offen."));
+        return false;
+    }
     // The file a capture window stores into is not replaced under it.
     if (transfer == Transfer::Download && !m_captureWindow.isEmpty()) {
-        tell(QStringLiteral("Download nicht gestartet: ") + captureWindowOpen(m_captureWindow));
+        tell(QStringLiteral("Download nicht gestartet: das Fenster „%1“ ist geöffnet.").arg(m_captureWindow),
+            QStringLiteral("Download nicht gestartet: ") + captureWindowOpen(m_captureWindow));
         return false;
     }
     const QString program = programPath(m_session.state().ProgrammPfad);
@@ -271,6 +279,10 @@ void FtpHandOff::transferEnded(int exitCode, QProcess::ExitStatus status)
 
 void FtpHandOff::FTPTimerTimer()
 {
+    // While the user decides about a download, or another event opens, no transfer replaces what
+    // the question names.
+    if (m_asking || m_holds > 0)
+        return;
     if (m_automatic == Transfer::Download)
         startSilent(Transfer::Download);
     else if (m_automatic == Transfer::Upload)
@@ -310,7 +322,20 @@ void FtpHandOff::WMCopyData(const QString& text)
     SaveLogFile(line);
     if (received != kDownloadComplete)
         return;
+    // A download completed while the user decides about another is settled once the question is
+    // answered, not inside it.
+    if (m_asking || m_holds > 0) {
+        m_settleAfterAsking = true;
+        return;
+    }
     settleDownload();
+}
+
+void FtpHandOff::holdTransfers(bool hold)
+{
+    m_holds = std::max(0, m_holds + (hold ? 1 : -1));
+    if (m_holds == 0 && !m_asking && std::exchange(m_settleAfterAsking, false))
+        QTimer::singleShot(0, this, [this] { settleDownload(); });
 }
 
 void FtpHandOff::setCaptureWindowOpen(const QString& title)
@@ -321,9 +346,10 @@ void FtpHandOff::setCaptureWindowOpen(const QString& title)
     m_automatic = Transfer::None;
     m_pending = Transfer::None;
     m_timer.stop();
-    tell(QStringLiteral("Automatischer Download beendet: das Fenster „%1“ wurde geöffnet, das in die "
-                        "Veranstaltungsdatei speichert.")
-             .arg(title));
+    tell(QStringLiteral("Automatischer Download beendet: das Fenster „%1“ ist geöffnet.").arg(title),
+        QStringLiteral("Automatischer Download beendet: das Fenster „%1“ ist geöffnet, das in die "
+                       "Veranstaltungsdatei speichert; ein Download würde sie ersetzen.")
+            .arg(title));
     emit automaticChanged(m_automatic);
 }
 
@@ -373,8 +399,13 @@ FtpHandOff::Loss FtpHandOff::lossOf(const QStringList& open, const QStringList& 
 
 void FtpHandOff::settleDownload()
 {
-    // Said when it is settled, whichever way.
-    const auto settled = qScopeGuard([this] { emit downloadSettled(); });
+    // Said when it is settled, whichever way; a download completed while the user was asked is
+    // settled next.
+    const auto settled = qScopeGuard([this] {
+        emit downloadSettled();
+        if (!m_asking && m_holds == 0 && std::exchange(m_settleAfterAsking, false))
+            QTimer::singleShot(0, this, [this] { settleDownload(); });
+    });
     EventDocument& document = m_session.document();
     const QString path = document.WettkampfDateiName();
     const bool byHand = std::exchange(m_byHand, false) && m_captureWindow.isEmpty();
@@ -395,8 +426,10 @@ void FtpHandOff::settleDownload()
     }
     const EventIdentity open = EventIdentity::of(document.Wettkampfdatei());
     if (!read || !eventfiles::wholeEvent(lines)) {
-        tell(QStringLiteral("Der Download enthält keine Veranstaltung. ")
-            + setDownloadBeside(QFileInfo(path).completeBaseName() + QStringLiteral(" (Download ohne Veranstaltung)")));
+        const Beside beside
+            = setDownloadBeside(QFileInfo(path).completeBaseName() + QStringLiteral(" (Download ohne Veranstaltung)"));
+        tell(QStringLiteral("Download ohne Veranstaltung beiseitegelegt") + beside.name,
+            QStringLiteral("Der Download enthält keine Veranstaltung. ") + beside.said);
         return;
     }
     const EventIdentity came = EventIdentity::of(lines);
@@ -407,9 +440,11 @@ void FtpHandOff::settleDownload()
             (void)document.TeilnehmerLaden();
             return;
         }
-        tell(QStringLiteral("Die heruntergeladene Datei enthält die Veranstaltung %1, nicht die geöffnete. ")
-                 .arg(came.text())
-            + setDownloadBeside(eventfiles::baseName(came)));
+        const Beside beside = setDownloadBeside(eventfiles::baseName(came));
+        tell(QStringLiteral("Download der Veranstaltung %1 beiseitegelegt").arg(came.text()) + beside.name,
+            QStringLiteral("Die heruntergeladene Datei enthält die Veranstaltung %1, nicht die geöffnete. ")
+                    .arg(came.text())
+                + beside.said);
         return;
     }
     const Loss loss = lossOf(document.Wettkampfdatei(), lines,
@@ -417,17 +452,22 @@ void FtpHandOff::settleDownload()
                                                                                               : nullptr);
     const QString downloadBase = eventfiles::baseName(came) + QStringLiteral(" (Download)");
     if (!loss.none() && !byHand) {
-        tell(QStringLiteral("Automatischer Download nicht übernommen: er enthält %1 nicht, die hier gespeichert "
-                            "sind. ")
-                 .arg(loss.text())
-            + setDownloadBeside(downloadBase));
+        const Beside beside = setDownloadBeside(downloadBase);
+        tell(QStringLiteral("Automatischer Download nicht übernommen") + beside.name,
+            QStringLiteral("Automatischer Download nicht übernommen: er enthält %1 nicht, die hier gespeichert "
+                           "sind. ")
+                    .arg(loss.text())
+                + beside.said);
         return;
     }
     if (!loss.none()) {
-        // Nothing is saved over the file while the user decides.
+        // Nothing is saved over the file, and no transfer replaces it, while the user decides.
         m_session.serverSockets().holdRequests(true);
         const QString keptAt
             = eventfiles::freePath(path, eventfiles::baseName(open) + QStringLiteral(" (vor Download)"));
+        QByteArray asked;
+        (void)textfile::readBytes(path, asked);
+        const QScopedValueRollback<bool> asking(m_asking, true);
         const bool replace = m_session.prompter().confirm(
             QStringLiteral("Die heruntergeladene Fassung der Veranstaltung %1 enthält %2 nicht, die an dieser Station "
                            "gespeichert sind.\n\rSoll sie die geöffnete Veranstaltung trotzdem ersetzen? Die "
@@ -435,21 +475,36 @@ void FtpHandOff::settleDownload()
                            "Veranstaltung, wie sie ist, und legt den Download beiseite.")
                 .arg(open.text(), loss.text(), QDir::toNativeSeparators(keptAt)),
             SafeAnswer::No);
+        // The answer acts only on the download it named: a file changed meanwhile is settled anew.
+        QByteArray now;
+        if (!textfile::readBytes(path, now).ok() || now != asked) {
+            m_session.serverSockets().holdRequests(false);
+            m_settleAfterAsking = true;
+            return;
+        }
         if (!replace) {
-            tell(QStringLiteral("Download nicht übernommen. ") + setDownloadBeside(downloadBase));
+            const Beside beside = setDownloadBeside(downloadBase);
+            tell(QStringLiteral("Download nicht übernommen") + beside.name,
+                QStringLiteral("Download nicht übernommen: er enthält %1 nicht, die hier gespeichert sind. ")
+                        .arg(loss.text())
+                    + beside.said);
             m_session.serverSockets().holdRequests(false);
             return;
         }
         if (const Status kept = eventfiles::writeChecked(keptAt, document.Wettkampfdatei(), document.Staffelliste());
             !kept) {
-            tell(QStringLiteral("Download nicht übernommen: die bisherige Fassung konnte nicht gesichert werden (%1). ")
-                     .arg(kept.message)
-                + setDownloadBeside(downloadBase));
+            const Beside beside = setDownloadBeside(downloadBase);
+            tell(QStringLiteral("Download nicht übernommen (die bisherige Fassung konnte nicht gesichert werden)")
+                    + beside.name,
+                QStringLiteral("Download nicht übernommen: die bisherige Fassung konnte nicht gesichert werden (%1). ")
+                        .arg(kept.message)
+                    + beside.said);
             m_session.serverSockets().holdRequests(false);
             return;
         }
-        tell(QStringLiteral("Download übernommen; die bisherige Fassung liegt unter \"%1\".")
-                 .arg(QDir::toNativeSeparators(keptAt)));
+        tell(QStringLiteral("Download übernommen; die bisherige Fassung: „%1“").arg(QFileInfo(keptAt).fileName()),
+            QStringLiteral("Download übernommen; die bisherige Fassung liegt unter \"%1\".")
+                .arg(QDir::toNativeSeparators(keptAt)));
     }
     const textfile::Status status = document.TeilnehmerLaden();
     m_session.serverSockets().holdRequests(false);
@@ -462,29 +517,36 @@ void FtpHandOff::settleDownload()
     emit eventReloaded();
 }
 
-QString FtpHandOff::setDownloadBeside(const QString& base)
+FtpHandOff::Beside FtpHandOff::setDownloadBeside(const QString& base)
 {
     EventDocument& document = m_session.document();
     const QString path = document.WettkampfDateiName();
-    QString said;
+    const QString open = EventIdentity::of(document.Wettkampfdatei()).text();
+    Beside beside;
     if (QFileInfo::exists(path)) {
         QByteArray came;
         (void)textfile::readBytes(path, came);
         const QString aside = eventfiles::freePath(path, base, &came);
-        if (const Status moved = eventfiles::moveTogether(path, { { path, aside } }); !moved)
-            return QStringLiteral("Er konnte nicht beiseitegelegt werden (%1); die Veranstaltung %2 wurde nicht "
-                                  "wieder geschrieben.")
-                .arg(moved.message, EventIdentity::of(document.Wettkampfdatei()).text());
-        said = QStringLiteral("Er liegt unter \"%1\". ").arg(QDir::toNativeSeparators(aside));
+        if (const Status moved = eventfiles::moveTogether(path, { { path, aside } }); !moved) {
+            beside.name = QStringLiteral(" – nicht beiseitegelegt, die Veranstaltung nicht wieder geschrieben!");
+            beside.said = QStringLiteral("Er konnte nicht beiseitegelegt werden (%1); die Veranstaltung %2 wurde nicht "
+                                         "wieder geschrieben.")
+                              .arg(moved.message, open);
+            return beside;
+        }
+        beside.name = QStringLiteral(": „%1“").arg(QFileInfo(aside).fileName());
+        beside.said = QStringLiteral("Er liegt unter \"%1\". ").arg(QDir::toNativeSeparators(aside));
     }
-    const QString open = EventIdentity::of(document.Wettkampfdatei()).text();
     if (const Status written = eventfiles::writeChecked(path, document.Wettkampfdatei(), document.Staffelliste());
-        !written)
-        return said
-            + QStringLiteral("Die Veranstaltung %1 konnte nicht wieder geschrieben werden (%2).")
-                  .arg(open, written.message);
+        !written) {
+        beside.name += QStringLiteral(" – die Veranstaltung konnte nicht wieder geschrieben werden!");
+        beside.said += QStringLiteral("Die Veranstaltung %1 konnte nicht wieder geschrieben werden (%2).")
+                           .arg(open, written.message);
+        return beside;
+    }
     eventfiles::downloadSettled(path);
-    return said + QStringLiteral("Geöffnet bleibt die Veranstaltung %1, wieder in ihrer Datei.").arg(open);
+    beside.said += QStringLiteral("Geöffnet bleibt die Veranstaltung %1, wieder in ihrer Datei.").arg(open);
+    return beside;
 }
 
 QString FtpHandOff::logPath() const
@@ -515,11 +577,11 @@ void FtpHandOff::SaveLogFile(const QString& logText)
     file.close();
 }
 
-void FtpHandOff::tell(const QString& text)
+void FtpHandOff::tell(const QString& status, const QString& log)
 {
-    const QString line = timeOfDay() + QStringLiteral(" - ") + text;
-    showStatus(line);
-    SaveLogFile(line);
+    const QString time = timeOfDay() + QStringLiteral(" - ");
+    showStatus(time + status);
+    SaveLogFile(time + (log.isEmpty() ? status : log));
 }
 
 void FtpHandOff::showStatus(const QString& text)

@@ -76,6 +76,10 @@ public:
     // FTP log say so.
     void setCaptureWindowOpen(const QString& title);
 
+    // While another event opens (the windows of the open one are asked, its files kept beside), no
+    // download starts and none that completes is settled: it waits until the opening is done.
+    void holdTransfers(bool hold);
+
     // What a download of the open event would take away from what this station stored: runners it
     // holds that the download lacks, results (a time or a status) the download lacks or holds
     // otherwise, and other changes of runners both hold. With `before` (the event as it was at the
@@ -132,12 +136,17 @@ private:
     bool startSilent(Transfer transfer);
     void FTPTimerTimer();
     void showStatus(const QString& text);
-    void tell(const QString& text);
+    // `status` with the time of day in the status bar's panel, `log` (or `status`) in the FTP log.
+    void tell(const QString& status, const QString& log = {});
     QString logPath() const;
     void transferEnded(int exitCode, QProcess::ExitStatus status);
     // Moves what the download brought aside under `base` (the same bytes once) and writes the open
-    // event back at its path; says what it did.
-    QString setDownloadBeside(const QString& base);
+    // event back at its path.
+    struct Beside {
+        QString name; // for the status line: ": „<file>“", or what went wrong
+        QString said; // for the log: where it lies, and the open event written back
+    };
+    Beside setDownloadBeside(const QString& base);
 
     Session& m_session;
     QString m_receiverClass;
@@ -159,6 +168,11 @@ private:
     QString m_captureWindow;
     // The open event as it was at the last transfer (uploaded, or downloaded and read).
     QStringList m_lastTransferred;
+    // The user is asked about a download; one completed meanwhile is settled afterwards.
+    bool m_asking = false;
+    bool m_settleAfterAsking = false;
+    // Openings of another event that hold the transfers (holdTransfers).
+    int m_holds = 0;
 };
 
 } // namespace velocan

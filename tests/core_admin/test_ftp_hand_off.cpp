@@ -311,6 +311,6 @@ TEST_F(FtpHandOffTest, ACompletedDownloadWithoutAFileWritesTheEventBack)
     QByteArray after;
     ASSERT_TRUE(textfile::readBytes(m_event, after));
     EXPECT_EQ(after, before);
-    EXPECT_TRUE(m_ftp->statusText().contains(QStringLiteral("Der Download enthält keine Veranstaltung")))
+    EXPECT_TRUE(m_ftp->statusText().contains(QStringLiteral("Download ohne Veranstaltung beiseitegelegt")))
         << m_ftp->statusText().toStdString();
 }

@@ -8,6 +8,7 @@
 #include "core/network/protocol_records.h"
 #include "core/network/server_sockets.h"
 #include "core/ui/escape_key.h"
+#include "platform/program_messages.h"
 #include "registration/ui/participants/participant_entry_window.h"
 #include "tests/event_switch/switch_driver.h"
 #include "tests/support/io_fault.h"
@@ -82,7 +83,7 @@ namespace {
         EXPECT_FALSE(item->isChecked());
         EXPECT_FALSE(item->isEnabled());
         EXPECT_TRUE(item->toolTip().contains(timing->windowTitle())) << qPrintable(item->toolTip());
-        const QString said = QStringLiteral("Automatischer Download beendet: das Fenster „%1“ wurde geöffnet")
+        const QString said = QStringLiteral("Automatischer Download beendet: das Fenster „%1“ ist geöffnet")
                                  .arg(timing->windowTitle());
         EXPECT_TRUE(ftp().statusText().contains(said)) << qPrintable(ftp().statusText());
         EXPECT_TRUE(w.statusPanel(2)->text().contains(said));
@@ -134,10 +135,12 @@ namespace {
         EXPECT_EQ(EventPair::bytesOf(m_pair->a), textfile::joinLines(stored));
         EXPECT_FALSE(QFileInfo::exists(aside(QStringLiteral("Stadtlauf 14.06.2026 (Download) (2).vca"))))
             << "the same download not set aside twice";
-        const QString named = QStringLiteral("Automatischer Download nicht übernommen: er enthält 2 Teilnehmer und 3 "
-                                             "Ergebnisse nicht");
-        EXPECT_TRUE(ftp().statusText().contains(named)) << qPrintable(ftp().statusText());
-        EXPECT_TRUE(ftpLog().join(u'\n').contains(named));
+        EXPECT_TRUE(ftp().statusText().contains(
+            QStringLiteral("Automatischer Download nicht übernommen: „Stadtlauf 14.06.2026 (Download).vca“")))
+            << qPrintable(ftp().statusText());
+        EXPECT_TRUE(
+            ftpLog().join(u'\n').contains(QStringLiteral("Automatischer Download nicht übernommen: er enthält 2 "
+                                                         "Teilnehmer und 3 Ergebnisse nicht")));
         switchDownload(); // off
 
         // By hand again, "Ja": the station's version goes beside, the download is read.
@@ -152,23 +155,66 @@ namespace {
         EXPECT_EQ(EventPair::filesOf(m_pair->a).vsf, m_pair->aFiles.vsf);
     }
 
-    // Fault 3: B's event and relay file copied over A's while a correction is typed: the entry's
+    // While the user decides about a download, another one that completes (the interval's, or a
+    // message of the outside program) is settled only after the answer, and the answer acts only on
+    // the download it named: the event stays at its path, the download lies beside once.
+    TEST_F(EventSwitchFaults, ADownloadCompletedWhileTheUserDecidesIsSettledAfterTheAnswer)
+    {
+        create();
+        const QStringList stored = raceDay(m_pair->aLines, 3, 2);
+        ASSERT_TRUE(textfile::writeLines(m_pair->a, stored).ok());
+        ASSERT_TRUE(m_window->OpenEvent(m_pair->a));
+        const QString morning = m_folder.file(QStringLiteral("web/Stadtlauf.vca"));
+        ASSERT_TRUE(EventPair::write(morning, textfile::joinLines(morningOf(stored, 2))));
+        installTransfix();
+        downloadBrings(morning);
+        m_services.prompter.clear();
+        m_services.prompter.setResponder([this](const ScriptedPrompter::Prompt& p) {
+            if (p.buttons == MsgButtons::Ok)
+                return MsgResult::Ok;
+            // Another completion arrives while the question waits.
+            const qsizetype logged = ftpLog().size();
+            EXPECT_EQ(platform::sendProgramMessage(ftp().receiverClass(), FtpHandOff::kDownloadComplete),
+                platform::SendResult::Sent);
+            EXPECT_TRUE(waitUntil([&] { return ftpLog().size() > logged; }, 10000));
+            return p.safe;
+        });
+        QSignalSpy settled(&ftp(), &FtpHandOff::downloadSettled);
+        switchDownload();
+        ASSERT_TRUE(waitUntil([&] { return settled.count() >= 2; }, 20000)) << settled.count();
+        switchDownload(); // off
+        EXPECT_EQ(document().Wettkampfdatei(), stored);
+        EXPECT_EQ(EventPair::bytesOf(m_pair->a), textfile::joinLines(stored));
+        EXPECT_EQ(EventPair::bytesOf(m_folder.file(QStringLiteral("Daten/Stadtlauf 14.06.2026 (Download).vca"))),
+            EventPair::bytesOf(morning));
+        EXPECT_FALSE(QFileInfo::exists(m_folder.file(QStringLiteral("Daten/Stadtlauf 14.06.2026 (Download) (2).vca"))));
+        m_services.prompter.setResponder({});
+    }
+
+    // Fault 3: B's event and relay file copied over A's, then "Einzelkorrektur" and a time typed for
+    // runner 1: the window names A's runner (its copy of A is not read from B's file), the entry's
     // save finds B there and writes nothing over it; B keeps every byte, A is kept whole, and the
     // time typed for A's runner 1 is in no file of B.
     TEST_F(EventSwitchFaults, AFileOfAnotherEventAtThePathIsNotWrittenOverByTheNextSave)
     {
         create();
+        ASSERT_TRUE(m_pair->copyBOverA(true));
         menuKeys(Qt::Key_Z, Qt::Key_G);
         auto* submenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(submenu, nullptr);
         QTest::keyClick(submenu, Qt::Key_E);
         QPointer<ManualEntryWindow> correction = shownWindow<ManualEntryWindow>();
         ASSERT_TRUE(correction);
-        ASSERT_TRUE(m_pair->copyBOverA(true));
         // Every question keeps what it can: the event A and its window stay.
         m_services.prompter.setResponder([](const ScriptedPrompter::Prompt& p) { return p.safe; });
         QTest::keyClicks(correction->m_startNumberEdit, QStringLiteral("1"));
         QTest::keyClick(correction->m_startNumberEdit, Qt::Key_Return);
+        // The window names A's runner 1, not B's: its copy of the event is not read from B's file.
+        QStringList shown;
+        for (const QLabel* label : correction->findChildren<QLabel*>())
+            shown << label->text();
+        EXPECT_TRUE(shown.join(u'|').contains(QStringLiteral("Berger"))) << qPrintable(shown.join(u'|'));
+        EXPECT_FALSE(shown.join(u'|').contains(QStringLiteral("Zweit, Anna"))) << qPrintable(shown.join(u'|'));
         QTest::keyClick(correction->m_resultEdit, Qt::Key_Home);
         QTest::keyClicks(correction->m_resultEdit, QStringLiteral("004100"));
         QTest::keyClick(correction->m_resultEdit, Qt::Key_Return);
