@@ -374,6 +374,35 @@ namespace {
         }
     }
 
+    // B's files copied over A's while a window of A holds what was typed, and put back (A's own
+    // files again) while its question waits: "Ja" acts only on the file it was asked about, so
+    // nothing opens, A stays open with its files at its path and no copy of A is left beside.
+    TEST_F(EventSwitchFaults, AnAnswerActsOnlyOnTheFileItWasAskedAbout)
+    {
+        create();
+        Opened entry = typeEntry();
+        ASSERT_TRUE(m_pair->copyBOverA(true));
+        bool putBack = false;
+        m_services.prompter.setResponder([&](const ScriptedPrompter::Prompt& p) {
+            if (p.buttons == MsgButtons::Ok)
+                return MsgResult::Ok;
+            if (!std::exchange(putBack, true)) {
+                EXPECT_TRUE(EventPair::write(m_pair->a, m_pair->aFiles.vca));
+                EXPECT_TRUE(
+                    EventPair::write(eventfiles::pathOf(m_pair->a, eventfiles::Kind::Relay), m_pair->aFiles.vsf));
+            }
+            return MsgResult::Yes;
+        });
+        EXPECT_FALSE(document().TeilnehmerLaden().ok());
+        ASSERT_TRUE(waitUntil([&] { return !m_services.prompter.notices().isEmpty(); }, 10000));
+        m_services.prompter.setResponder({});
+        EXPECT_TRUE(putBack);
+        EXPECT_EQ(openName(), QStringLiteral("Stadtlauf"));
+        EXPECT_EQ(document().WettkampfDateiName(), m_pair->a);
+        EXPECT_EQ(EventPair::filesOf(m_pair->a).vrz, m_pair->aFiles.vrz) << "A's results file at its path";
+        m_pair->expectBothWhole(m_pair->aLines, true, false);
+    }
+
     // Fault 6: A holds relay team 5, a results file, a timing log and an error file; B's event file
     // alone is downloaded to A's path: B opens without any of them, and A beside has them all.
     // "Speichern unter" copies them with the event.
