@@ -98,6 +98,9 @@ private:
     void geoeffnet();
     void geschlossen();
     void geaendert();
+    // The files of an event moved from one path to another: what the program folder keeps for it
+    // at the old path follows.
+    void verlegt(const QString& von, const QString& nach, const QStringList& kopf);
     std::shared_ptr<ResultOutbox> machen(const capturerecovery::Veranstaltung& veranstaltung);
 
     Session& m_session;

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QFile>
+#include <QFileInfo>
 
 namespace velocan {
 
@@ -57,6 +59,10 @@ ResultOutboxKeeper::ResultOutboxKeeper(Session& session)
                         : QStringLiteral("das Ergebnis %1 der Startnummer %2").arg(e.wert()).arg(e.startnummer));
             return worte;
         });
+    // An event is all its files: when the program sets them beside (another event came to their
+    // path), what it keeps for the event goes with them, so that it is the event's wherever it
+    // opens next.
+    connect(&document, &EventDocument::filesMoved, this, &ResultOutboxKeeper::verlegt);
     // Set up while an event is open already (a program part that asked first): its list now.
     if (document.eventOpen())
         geoeffnet();
@@ -133,6 +139,37 @@ void ResultOutboxKeeper::geaendert()
     for (const QString& kind : { capturerecovery::kTimingLog, capturerecovery::kManualErrorList })
         if (const Status s = capturerecovery::nachziehen(m_session.state().ProgrammPfad, alt, neu, kind); !s.ok())
             m_session.programNotices().tell(s.message, MsgType::Warning);
+}
+
+void ResultOutboxKeeper::verlegt(const QString& von, const QString& nach, const QStringList& kopf)
+{
+    const capturerecovery::Veranstaltung alt = capturerecovery::Veranstaltung::aus(von, kopf);
+    const capturerecovery::Veranstaltung neu = capturerecovery::Veranstaltung::aus(nach, kopf);
+    const QString& programmPfad = m_session.state().ProgrammPfad;
+    if (programmPfad.isEmpty() || alt.leer() || neu.leer() || alt.pfad == neu.pfad)
+        return;
+    // The open event's list lets its file go first (it keeps its values in memory until it is
+    // retired): the file is the event's, wherever its files lie now.
+    if (m_aktuell && m_aktuell->veranstaltung().pfad == alt.pfad
+        && m_aktuell->veranstaltung().gleicheVeranstaltung(alt))
+        m_aktuell->dateiAbgeben();
+    for (const QString& kind :
+        { capturerecovery::kOutbox, capturerecovery::kTimingLog, capturerecovery::kManualErrorList }) {
+        const QString quelle = capturerecovery::path(programmPfad, alt.pfad, kind);
+        const QString ziel = capturerecovery::path(programmPfad, neu.pfad, kind);
+        // A file another station holds, or one at the new name already, stays where it is: the
+        // event's next opening offers it from there.
+        if (!QFileInfo::exists(quelle) || QFileInfo::exists(ziel) || capturerecovery::gehalten(quelle))
+            continue;
+        const capturerecovery::Inhalt inhalt = capturerecovery::read(quelle, alt);
+        if (inhalt.herkunft != capturerecovery::Herkunft::Eigen || inhalt.leer || inhalt.lines.isEmpty())
+            continue;
+        if (const Status s = capturerecovery::write(ziel, neu, inhalt.lines); !s.ok()) {
+            m_session.programNotices().tell(s.message, MsgType::Warning);
+            continue;
+        }
+        QFile::remove(quelle);
+    }
 }
 
 } // namespace velocan

@@ -3,6 +3,7 @@
 
 #include "capture/result_outbox_internal.h"
 #include "core/event_document.h"
+#include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "core/network/protocol_records.h"
 #include "core/session.h"
@@ -399,7 +400,9 @@ std::optional<ResultOutbox::Stand> ResultOutbox::standDesServers(QString& fehler
         return m_serverStand;
     QStringList lines;
     QStringList relay;
-    const textfile::Status s = EventDocument::readFiles(m_veranstaltung.pfad, lines, relay);
+    // What the server holds of this list's event: a file of another event at its path is not it.
+    const textfile::Status s = EventDocument::readFilesOf(
+        { m_veranstaltung.name, m_veranstaltung.datum }, m_veranstaltung.pfad, lines, relay);
     if (!s.ok()) {
         fehler = s.message;
         m_serverStand.reset();

@@ -3,6 +3,7 @@
 #include "capture/capture_recovery.h"
 #include "capture/record_file_io.h"
 #include "core/file_writer.h"
+#include "core/timing_records.h"
 #include "core/windows1252.h"
 
 #include <QDir>
@@ -94,11 +95,7 @@ void TimingLog::setPath(const QString& path)
     m_kontext.clear();
 }
 
-QString TimingLog::standPfad(const QString& logPath)
-{
-    const QFileInfo log(logPath);
-    return log.dir().filePath(log.completeBaseName() + QStringLiteral("_Protokollstand.txt"));
-}
+QString TimingLog::standPfad(const QString& logPath) { return Protokollstanddateiname(logPath); }
 
 void TimingLog::setRecoveryFile(const QString& recoveryPath, const capturerecovery::Veranstaltung& event)
 {

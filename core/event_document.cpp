@@ -1,5 +1,6 @@
 #include "core/event_document.h"
 
+#include "core/event_files.h"
 #include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "core/file_writer.h"
@@ -134,6 +135,28 @@ textfile::Status EventDocument::readFiles(const QString& eventPath, QStringList&
     return readBoth(eventPath, StaffeldateiName(eventPath), event, relay);
 }
 
+textfile::Status EventDocument::readFilesOf(
+    const EventIdentity& of, const QString& eventPath, QStringList& event, QStringList& relay)
+{
+    QStringList lines;
+    QStringList runners;
+    if (const textfile::Status s = readFiles(eventPath, lines, runners); !s)
+        return s;
+    if (!eventfiles::wholeEvent(lines) || !sameEvent(EventIdentity::of(lines), of)) {
+        return { textfile::Error::OtherEvent,
+            QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt %2, nicht die Veranstaltung %3; sie wurde "
+                           "nicht als diese gelesen.")
+                .arg(QDir::toNativeSeparators(eventPath),
+                    eventfiles::wholeEvent(lines)
+                        ? QStringLiteral("die Veranstaltung ") + EventIdentity::of(lines).text()
+                        : QStringLiteral("keine vollständige Veranstaltung"),
+                    of.text()) };
+    }
+    event = std::move(lines);
+    relay = std::move(runners);
+    return {};
+}
+
 textfile::Status EventDocument::TeilnehmerLaden() { return read(Reading::Again); }
 
 textfile::Status EventDocument::eigeneBearbeitungLaden() { return read(Reading::OwnEdit); }
@@ -154,6 +177,15 @@ textfile::Status EventDocument::read(Reading reading)
         return s;
     // The open event read again, or the lines of another one: then an opening.
     const bool opening = !eventOpen();
+    if (!opening && reading == Reading::Again && !eventfiles::wholeEvent(event)) {
+        // An empty file, an error page or a cut file at the open event's path holds no event: its
+        // lines are not taken, and the program keeps it beside and writes the open event back.
+        emit otherEventAtPath();
+        return { textfile::Error::OtherEvent,
+            QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält keine vollständige Veranstaltung; geöffnet "
+                           "bleibt die Veranstaltung %2.")
+                .arg(QDir::toNativeSeparators(m_wettkampfDateiName), EventIdentity::of(m_wettkampfdatei).text()) };
+    }
     if (!opening && reading == Reading::Again) {
         const EventIdentity open = EventIdentity::of(m_wettkampfdatei);
         const EventIdentity found = EventIdentity::of(event);
@@ -202,6 +234,14 @@ textfile::Status EventDocument::save(const QString& eventPath, const QString& re
     if (!QFileInfo(folder).isDir())
         return failure(textfile::Error::NotFound,
             QStringLiteral("Der Ordner \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(folder)));
+
+    // Nothing writes over a file that holds another event (a download, a copy put there, another
+    // station's save): the save writes nothing, and the program opens that event as any other.
+    if (const textfile::Status may = eventfiles::mayWrite(eventPath, EventIdentity::of(m_wettkampfdatei)); !may) {
+        if (may.error == textfile::Error::OtherEvent && eventPath == m_wettkampfDateiName && eventOpen())
+            emit otherEventAtPath();
+        return may;
+    }
 
     (void)filewriter::removeLeftovers(eventPath);
     if (relayPath.isEmpty())

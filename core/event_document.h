@@ -11,6 +11,8 @@
 
 namespace velocan {
 
+struct EventIdentity;
+
 // One runner of a relay team, as read from the relay file.
 struct TStaffelTN {
     qint32 Startnr = 0;
@@ -76,6 +78,12 @@ public:
     // Reads an event file and its relay file (when it exists) into the given lists, without
     // touching the document: callers check a file before it becomes the current event.
     static textfile::Status readFiles(const QString& eventPath, QStringList& event, QStringList& relay);
+    // The same for a copy of the event `of` that a window or a list keeps for itself: a file at the
+    // path that holds another event, or no whole event, is not taken as that event's (a download, a
+    // copy put there): the lists stay untouched and the status says so (Error::OtherEvent); the
+    // program hears of that file from its own reading or save.
+    static textfile::Status readFilesOf(
+        const EventIdentity& of, const QString& eventPath, QStringList& event, QStringList& relay);
     // Makes the lines read from `path` the current event (signals Whole): an opening, also of the
     // event that was open (eventClosed first when one was open, then eventOpened).
     void adopt(const QString& path, QStringList event, QStringList relay);
@@ -92,9 +100,10 @@ public:
     // program never holds a file the way a share mode does, so a retry would only wait. On failure
     // both lists stay as they were. Temporary files that an interrupted save left are removed.
     // A file at the open event's path that now names another event (sameEvent: a download, a copy
-    // put there, another station's save) is no reading again: its lines are not taken, the status
-    // says so (Error::OtherEvent) and otherEventAtPath is signalled, so that the program opens it
-    // as any other event is opened, after every window of the open one was asked.
+    // put there, another station's save), or holds no whole event (empty, an error page, cut), is
+    // no reading again: its lines are not taken, the status says so (Error::OtherEvent) and
+    // otherEventAtPath is signalled, so that the program opens it as any other event is opened,
+    // after every window of the open one was asked, or keeps it beside.
     textfile::Status TeilnehmerLaden();
     // Reads the event file again after this station's event editor wrote it: the one change of the
     // open event's name or date that is an edit of it (signals edited), not another event. For a
@@ -109,11 +118,15 @@ public:
     // that path, each atomically, in an order that leaves a matching pair of files when the
     // program ends between the two writes (see the comment of the implementation). An empty
     // relay list removes a relay file left there, so that teams deleted in memory do not come
-    // back at the next load.
+    // back at the next load. Nothing writes over a file that holds another event: where the event
+    // file at the path holds another event or no event (eventfiles::mayWrite), nothing is written,
+    // the status says so (Error::OtherEvent) and, at the open event's path, otherEventAtPath is
+    // signalled.
     textfile::Status TeilnehmerSpeichern();
 
-    // Writes a copy of the event and its relay file under `path` ("Speichern unter"). The current
-    // event (WettkampfDateiName, StaffelDateiPfad, SpeicherDateiName) stays the one that was open.
+    // Writes a copy of the event and its relay file under `path` ("Speichern unter"), where no
+    // other event's file lies (as TeilnehmerSpeichern). The current event (WettkampfDateiName,
+    // StaffelDateiPfad, SpeicherDateiName) stays the one that was open.
     textfile::Status SpeichernUnter(const QString& path);
 
     // Inserts `netzZeile` into "[Teilnehmer]" in start-number order. A taken start number
@@ -178,9 +191,14 @@ signals:
     // name or date: what belongs to the event (its list of results, its kept files) follows this
     // and nothing else.
     void edited();
-    // TeilnehmerLaden found another event in the open event's file: the program opens it after
-    // asking every window of the open event.
+    // TeilnehmerLaden found another event (or no whole event) in the open event's file, or a save
+    // found one where it was to write: the program opens it after asking every window of the open
+    // event, or keeps it beside.
     void otherEventAtPath();
+    // The files of an event (`head`: lines of its event file, its header at least) were moved by
+    // the program from the event file path `from` to `to` (eventfiles: set beside when another
+    // event came to its path, or put back): what the program folder keeps for that event follows.
+    void filesMoved(const QString& from, const QString& to, const QStringList& head);
 
 private:
     // The lines of "[Teilnehmer]" are [first, end); end is the index of "[Ende]". Empty when the

@@ -1,6 +1,8 @@
 #include "core/timing_records.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
 #include "core/record_layout.h"
 
@@ -300,6 +302,12 @@ QString Fehlerdateiname(const QString& wettkampfDateiName)
 QString Logdateiname(const QString& wettkampfDateiName)
 {
     return withoutLast(wettkampfDateiName, 3) + QStringLiteral("log");
+}
+
+QString Protokollstanddateiname(const QString& logPath)
+{
+    const QFileInfo log(logPath);
+    return log.dir().filePath(log.completeBaseName() + QStringLiteral("_Protokollstand.txt"));
 }
 
 } // namespace velocan

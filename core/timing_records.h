@@ -126,9 +126,12 @@ namespace timingrecords {
 
 } // namespace timingrecords
 
-// Companion files named from the event file path ("Lauf.vca").
+// Companion files named from the event file path ("Lauf.vca"); which files make up an event, and
+// how they go together, is core/event_files.h.
 QString Zeitdateiname(const QString& wettkampfDateiName); // "Lauf.vrz"
 QString Fehlerdateiname(const QString& wettkampfDateiName); // "Lauf_Fehler.err"
 QString Logdateiname(const QString& wettkampfDateiName); // "Lauf.log"
+// The processed count beside a timing log ("Lauf.log" -> "Lauf_Protokollstand.txt").
+QString Protokollstanddateiname(const QString& logPath);
 
 } // namespace velocan

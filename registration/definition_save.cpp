@@ -1,5 +1,6 @@
 #include "registration/definition_save.h"
 
+#include "core/event_files.h"
 #include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "registration/age_class_mapping.h"
@@ -113,7 +114,22 @@ EditResult saveDefinition(
     if (!wellFormed(veranstaltungsdaten))
         return EditResult::refused(
             QStringLiteral("Die Veranstaltungsdaten sind unvollständig und wurden nicht gespeichert."));
-    if (loaded.isEmpty() || !QFileInfo::exists(path))
+    if (loaded.isEmpty()) {
+        // A new event is no other event's file: what lies at its name (another event, with its
+        // files) goes beside under its own event's name first, and nothing is written over it.
+        QString aside;
+        if (const Status setAside = eventfiles::setAside(path, &aside); !setAside)
+            return EditResult::refused(QStringLiteral("Die Veranstaltungsdaten wurden nicht gespeichert: die Dateien "
+                                                      "unter \"%1\" konnten nicht beiseitegelegt werden.\n\r%2")
+                                           .arg(path, setAside.message));
+        EditResult saved = write(veranstaltungsdaten);
+        if (saved && !aside.isEmpty())
+            saved.message = QStringLiteral("Die Datei \"%1\" enthielt eine andere Veranstaltung; sie liegt jetzt "
+                                           "mit ihren Dateien unter \"%2\".")
+                                .arg(path, aside);
+        return saved;
+    }
+    if (!QFileInfo::exists(path))
         return write(veranstaltungsdaten);
 
     QStringList disk;

@@ -1,5 +1,7 @@
 #include "registration/event_editor_model.h"
 
+#include "core/event_files.h"
+
 #include "core/event_document.h"
 #include "core/event_header.h"
 #include "core/event_lines.h"
@@ -130,9 +132,19 @@ EditorSaveResult EventEditorModel::save(const QString& newEventPath)
     const EditResult written = StammdatenSpeichern();
     if (!written) {
         outcome.error = written.message;
+        // The file holds another event now (a download, a copy put there): nothing was written
+        // over it, and the program opens that event as any other, after asking this window too.
+        if (!newEvent) {
+            const eventfiles::Holding there = eventfiles::holding(m_stammdatenDateiName);
+            if (there.what != eventfiles::Holding::What::Absent
+                && !(there.what == eventfiles::Holding::What::Event
+                    && sameEvent(there.event, EventIdentity::of(m_loaded))))
+                (void)m_document.TeilnehmerLaden();
+        }
         return outcome;
     }
     outcome.saved = true;
+    outcome.notice = written.message;
     if (newEvent)
         m_document.setEvent(m_stammdatenDateiName);
     m_state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;

@@ -29,6 +29,7 @@ struct EditorSaveResult {
     bool saved = false;
     QString error;
     QString loadError;
+    QString notice; // what the save did besides (another event's files set beside)
 };
 
 // The event editor without its widgets: the working copy `Veranstaltungsdaten` of the event file,

@@ -154,10 +154,11 @@ bool openWindowsAllow(Command id, const CommandContext& c)
     using C = Command;
     if (id == C::CaptureChooser && c.manualEntryWindowsOpen > 0)
         return false;
-    // While the timing window is open, no other event is opened under it: not by a file, nor by a
-    // log-on to a server, nor by switching on a download that replaces its file (one switched on
-    // before can be switched off).
-    if (c.timingWindowOpen && id == C::DatenDownload)
+    // While a capture window is open (the timing window, a manual result window), no other event
+    // is opened under it: not by a file, nor by a log-on to a server, nor by a download that
+    // replaces its file (one switched on before is switched off as the window opens; it could be
+    // switched off at any time).
+    if ((c.timingWindowOpen || c.manualEntryWindowsOpen > 0 || c.captureDialogOpen) && id == C::DatenDownload)
         return c.automaticDownload;
     return !(c.timingWindowOpen
         && (id == C::Neu || id == C::Oeffnen || id == C::SpeichernUnter || id == C::CaptureChooser

@@ -83,6 +83,8 @@ struct CommandContext {
     // Manual result windows opened for result capture: while one is open the chooser is not
     // offered again, so that no second capture window works on the same results.
     int manualEntryWindowsOpen = 0;
+    // A capture dialog (lap counts, remaining metres) waits for its input.
+    bool captureDialogOpen = false;
     // "Daten-Download" is checked: the automatic download runs, and its item stays at hand to end
     // it.
     bool automaticDownload = false;
@@ -123,9 +125,9 @@ bool commandEnabled(Enabling enabling, const CommandContext& context);
 // workstations logged on cannot make, open or save events, switch on "Daten-Download" or log on
 // elsewhere; while the client connection is being made the button column is off.
 bool networkAllows(Command id, const CommandContext& context);
-// While the timing window is open no event is made, opened or saved under another name, no
-// download is switched on, and "Ergebnisse erfassen" is off; it is off too while a manual result
-// window is open.
+// While the timing window is open no event is made, opened or saved under another name, and
+// "Ergebnisse erfassen" is off; it is off too while a manual result window is open. While any
+// capture window is open no download is switched on.
 bool openWindowsAllow(Command id, const CommandContext& context);
 
 } // namespace velocan

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "core/admin/ftp_hand_off.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/network/client_part.h"
@@ -8,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/text_file.h"
+#include "core/ui/admin/admin_commands.h"
 #include "core/ui/common_look.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/escape_key.h"
@@ -50,7 +52,8 @@ const QString MainWindow::kAktuelleVeranstaltung = QStringLiteral("Aktuelle Vera
 namespace {
     constexpr int kClientWidth = 784;
     constexpr int kClientHeight = 542;
-    constexpr int kStatusBarHeight = 19;
+    // Two lines: the FTP panel says in words what a transfer did, at 1024 x 768 too.
+    constexpr int kStatusBarHeight = 34;
     constexpr int kButtonSize = 45;
     constexpr int kButtonLeft = 24;
     constexpr int kLabelLeft = kButtonLeft + kButtonSize + 12;
@@ -192,14 +195,22 @@ void MainWindow::buildWindow()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setFixedHeight(kStatusBarHeight);
     bar->setSizeGripEnabled(false);
-    const int widths[3] = { 300, 150, 400 };
+    const int widths[2] = { 300, 150 };
     for (int i = 0; i < 3; ++i) {
         m_statusPanels[i] = new QLabel(bar);
         m_statusPanels[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
         m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        m_statusPanels[i]->setFixedWidth(widths[i]);
-        bar->addWidget(m_statusPanels[i]);
+        if (i < 2)
+            m_statusPanels[i]->setFixedWidth(widths[i]);
     }
+    bar->addWidget(m_statusPanels[0]);
+    bar->addWidget(m_statusPanels[1]);
+    // The FTP panel takes the rest of the window and wraps its text, so that nothing of it lies
+    // beyond the window's edge; the whole text is its tool tip (and in the FTP log).
+    m_statusPanels[2]->setWordWrap(true);
+    m_statusPanels[2]->setMinimumWidth(1);
+    m_statusPanels[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(m_statusPanels[2], 1);
     setStatusBar(bar);
 
     m_loadTimer = new QTimer(this);
@@ -221,6 +232,8 @@ void MainWindow::buildCommands()
     const auto topMenu = [&](const QString& name, const QString& text) {
         QMenu* m = bar->addMenu(text);
         m->setObjectName(name);
+        // A greyed item says why in its tool tip ("Daten-Download" at a workstation).
+        m->setToolTipsVisible(true);
         m->menuAction()->setObjectName(name + QStringLiteral("Item"));
         menus.insert(name, m);
     };
@@ -355,6 +368,38 @@ void MainWindow::updateCommands()
         m_actions.value(line.id)->setEnabled(available && commandEnabled(line.enabling, m_context)
             && networkAllows(line.id, m_context) && openWindowsAllow(line.id, m_context));
     }
+    // A greyed "Daten-Download" says why.
+    if (QAction* download = m_actions.value(Command::DatenDownload))
+        download->setToolTip(download->isEnabled() ? QString() : downloadRefusal());
+    // No download replaces the file a capture window stores into.
+    if (m_admin)
+        m_admin->ftp().setCaptureWindowOpen(captureWindowTitle());
+}
+
+QString MainWindow::captureWindowTitle() const
+{
+    if (m_context.timingWindowOpen)
+        return m_timingWindow ? m_timingWindow->windowTitle() : QStringLiteral("Zeitmessung");
+    if (m_context.manualEntryWindowsOpen > 0 || m_context.captureDialogOpen)
+        return QStringLiteral("Ergebniserfassung");
+    return {};
+}
+
+QString MainWindow::downloadRefusal() const
+{
+    if (m_context.event != CommandContext::Event::Loaded)
+        return QStringLiteral("Es ist keine Veranstaltung geladen.");
+    if (m_context.workstation)
+        return QStringLiteral("Die Veranstaltungsdatei einer Workstation ist die des Servers; sie wird nur am Server "
+                              "heruntergeladen.");
+    if (m_context.workstationsLoggedOn)
+        return QStringLiteral("Um Veranstaltungsdaten online aktualisieren zu können, muss an allen angemeldeten "
+                              "Workstation Velocan beendet werden.");
+    if (const QString window = captureWindowTitle(); !window.isEmpty())
+        return QStringLiteral("Ein Download ersetzt die Veranstaltungsdatei, in die das Fenster „%1“ speichert; er "
+                              "startet erst, wenn es geschlossen ist.")
+            .arg(window);
+    return {};
 }
 
 void MainWindow::SetUserInterface()

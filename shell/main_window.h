@@ -139,6 +139,8 @@ public:
     void openCaptureEntry(const QString& entry);
     // "&Rundenzählung mit ...": the lap-counting port, then the outside lap-counting program.
     void startLapCounting();
+    // Runs `open`, a capture dialog that waits for its input, counted as a capture window.
+    void whileCaptureDialogOpen(const std::function<void()>& open);
     // The windows the timing window opens: the participant search, corrections, the error list,
     // split times and the time calculator.
     void addTimingWindowTools(TimingWindowHooks& hooks, TimeReaderWindow& window);
@@ -221,6 +223,11 @@ private:
     void openDatabase();
     // Sets every command's enabled state from the command context; run after each change of it.
     void updateCommands();
+    // The title of the capture window that is open (the timing window, a manual result window, a
+    // capture dialog); empty: none.
+    QString captureWindowTitle() const;
+    // Why "Daten-Download" is greyed, for its tool tip.
+    QString downloadRefusal() const;
     // Shows the current event and enables what it allows: from its lines, or as loading found it.
     void showEventLoaded();
     void showEventLoaded(const eventupgrade::EventView& view);
@@ -233,8 +240,9 @@ private:
     // file of another event at the open event's path): every window of the open event
     // (openWindowsOfEvent) and what it holds is asked as closing the event asks it, and closed.
     // False when one stays ("Nein", Escape): every window and the open event stay as they were.
-    // Then what they sent is served into the open event (requestsOfTheWindowsServed).
-    bool closeWindowsOfEvent();
+    // `reason` says why in the questions (which event is to open); none when the event or the
+    // program closes. Then what they sent is served into the open event (requestsOfTheWindowsServed).
+    bool closeWindowsOfEvent(const QString& reason = {});
     // A request belongs to the event it was made in: what the closed windows sent and this
     // station's server part has not yet answered is served into the open event now, before
     // another opens (requestsinflight). False, with the reason told, when that could not be done:
@@ -243,24 +251,38 @@ private:
     // What opening an event file came to.
     enum class Opening {
         Opened,
-        Refused, // the file could not be read or taken (its message shown)
+        Refused, // the file could not be read or taken, or the open event could not be kept (its message shown)
         WindowsStayed, // a window of the open event was to stay ("Nein"): nothing changed
     };
-    // `windowsClosed` runs once the windows of the open event are closed, before the other opens.
-    Opening openEvent(const QString& path, const std::function<void()>& windowsClosed = {});
-    // The open event's file names another event now (a download, a copy put there): that event is
-    // opened as any other, once every window of the open one was asked; "Nein" keeps the open
-    // event and says so. Waits while a box or a dialog waits for the user.
+    // Whether the opening first checks that the open event is whole on disk (keepOpenEventOnDisk),
+    // or the caller has kept it already.
+    enum class OpenEventFiles { Check, Kept };
+    Opening openEvent(const QString& path, OpenEventFiles openFiles = OpenEventFiles::Check);
+    // Before another event becomes the open one: the open event is whole on disk. Its event file
+    // still holds it: nothing to do; it is gone: it is written back; another event or none lies at
+    // its path: the open event's lines go beside under its name and date with the files that are
+    // its own (eventfiles). Empty when the event is whole on disk (`kept` then says where, when it
+    // was put beside); otherwise why not, and nothing else may open.
+    QString keepOpenEventOnDisk(QString* kept = nullptr);
+    // Writes the open event's lines beside `path` under its name and date ("Stadtlauf
+    // 14.06.2026.vca", `keptAt`) and notes the move of its other files there (eventfiles::plan,
+    // not carried out yet); `relayWithIt` says whether the relay file at the path is its own. Empty
+    // when done, else why not (nothing written, nothing noted).
+    QString putOpenEventBeside(const QString& path, QString& keptAt, bool* relayWithIt = nullptr);
+    // The open event's file names another event now (a download, a copy put there), or holds no
+    // whole event: that event is opened as any other once the open one is kept beside with its
+    // files and every window of it was asked; "Nein" keeps the open event at its path and the
+    // other beside. A file that is no event is kept beside and the open event written back. Waits
+    // while a box or a dialog waits for the user.
     void openEventReplacedAtItsPath();
+    QString openOtherEventAtPath(const QString& path, const EventIdentity& open, const EventIdentity& found,
+        const QStringList& foundLines, const QStringList& foundRelay);
+    QString keepOpenEventOverNoEvent(const QString& path, const EventIdentity& open);
     // The same at a workstation: the server's file, read as it is.
     Opening openServersEventAgain(const QString& path);
-    // "Nein" to that opening: the open event stays. At the server or a single station the file
-    // found is kept beside the open event's under its own event's name and the open event is
-    // written back; a workstation writes nothing and is not asked again about that file. Gives
-    // what is to be said about it.
+    // "Nein" to that opening at a workstation: it writes no file of the server and is not asked
+    // again about that file. Gives what is to be said about it.
     QString keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found);
-    // A free name beside `path` for a file of `event`: its name and date, ".vca" ("… (2).vca").
-    static QString freeNameBeside(const QString& path, const EventIdentity& event);
     void resetLabelColours();
     // The event editor's caption, its label as wide as the text.
     void setEventEditorCaption(const QString& caption);
@@ -277,6 +299,17 @@ private:
     QHash<Command, std::function<void()>> m_handlers;
     // The backup, its panel and the FTP hand-off, for the program run.
     AdminCommands* m_admin = nullptr;
+    // While another event opens no download replaces a file (FtpHandOff::holdTransfers).
+    class TransfersHeld {
+    public:
+        explicit TransfersHeld(AdminCommands* admin);
+        ~TransfersHeld();
+        TransfersHeld(const TransfersHeld&) = delete;
+        TransfersHeld& operator=(const TransfersHeld&) = delete;
+
+    private:
+        AdminCommands* m_admin;
+    };
     CommandContext m_context;
     QPointer<QWidget> m_configurationWindow;
     QPointer<QWidget> m_registrationWindow;

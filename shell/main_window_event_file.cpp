@@ -3,7 +3,9 @@
 #include "shell/main_window.h"
 
 #include "capture/result_outbox.h"
+#include "core/admin/ftp_hand_off.h"
 #include "core/event_document.h"
+#include "core/event_files.h"
 #include "core/event_header.h"
 #include "core/event_identity.h"
 #include "core/event_lines.h"
@@ -16,6 +18,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/text_file.h"
+#include "core/ui/admin/admin_commands.h"
 #include "core/ui/escape_key.h"
 #include "core/ui/event_windows.h"
 #include "core/windows1252.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,11 +40,27 @@ namespace {
     const QString kEventFilter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
 } // namespace
 
+MainWindow::TransfersHeld::TransfersHeld(AdminCommands* admin)
+    : m_admin(admin)
+{
+    if (m_admin)
+        m_admin->ftp().holdTransfers(true);
+}
+
+MainWindow::TransfersHeld::~TransfersHeld()
+{
+    if (m_admin)
+        m_admin->ftp().holdTransfers(false);
+}
+
 bool MainWindow::LoadEvent(const QString& path) { return openEvent(path) == Opening::Opened; }
 
-MainWindow::Opening MainWindow::openEvent(const QString& path, const std::function<void()>& windowsClosed)
+MainWindow::Opening MainWindow::openEvent(const QString& path, OpenEventFiles openFiles)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // What a program killed while events changed left in the folder is put right first: a move of
+    // an event's files is finished, an event kept before a download goes back to its place.
+    QStringList notices = eventfiles::recover(path);
     // The file is read, upgraded and checked first: the event shown so far stays when this one is
     // refused.
     eventupgrade::EventLoad load = eventupgrade::LoadEvent(path, state().Zeitmessfamilie);
@@ -48,25 +68,38 @@ MainWindow::Opening MainWindow::openEvent(const QString& path, const std::functi
     if (!load.ok) {
         // The server answers what it has, no event, before a notice waits for a click.
         m_session.serverSockets().holdRequests(false);
-        for (const QString& text : std::as_const(load.notices))
+        for (const QString& text : std::as_const(notices) + load.notices)
             notice(text);
         notice(load.failure);
         return Opening::Refused;
     }
 
     // Every window works on the event it was opened for: the windows of the open event are asked
-    // and go before another opens.
-    if (!closeWindowsOfEvent()) {
+    // and go before another opens. No download replaces a file meanwhile.
+    const TransfersHeld held(m_admin);
+    const QString reason = document().eventOpen() && document().WettkampfDateiName() != path
+        ? QStringLiteral("Die Veranstaltung %1 soll geöffnet werden.").arg(EventIdentity::of(load.lines).text())
+        : QString();
+    if (!closeWindowsOfEvent(reason)) {
         m_session.serverSockets().holdRequests(false);
         return Opening::WindowsStayed;
     }
-    if (windowsClosed)
-        windowsClosed();
+    // The open event is whole on disk before another opens; where it cannot be, nothing opens.
+    if (openFiles == OpenEventFiles::Check) {
+        QString kept;
+        if (const QString failed = keepOpenEventOnDisk(&kept); !failed.isEmpty()) {
+            m_session.serverSockets().holdRequests(false);
+            notice(failed);
+            return Opening::Refused;
+        }
+        if (!kept.isEmpty())
+            notices.append(kept);
+    }
     document().adopt(path, std::move(load.lines), std::move(load.relay));
     // What the station kept unsent for this event is taken over with the opening and said with
     // it, after the opening's own notices.
     ResultOutbox::Uebernahmebericht takeover = ResultOutbox::of(m_session).uebernahmeNehmen();
-    QStringList notices = load.notices;
+    notices.append(load.notices);
     if (const QString failed = storeLastEventFileName(path); !failed.isEmpty())
         notices.append(failed);
     load.state.apply(state());
@@ -84,6 +117,79 @@ MainWindow::Opening MainWindow::openEvent(const QString& path, const std::functi
     return Opening::Opened;
 }
 
+QString MainWindow::keepOpenEventOnDisk(QString* kept)
+{
+    EventDocument& doc = document();
+    // A workstation's event file is the server's, which only the server writes.
+    if (!doc.eventOpen() || m_context.workstation)
+        return {};
+    const QString path = doc.WettkampfDateiName();
+    const EventIdentity open = EventIdentity::of(doc.Wettkampfdatei());
+    const eventfiles::Holding there = eventfiles::holding(path);
+    const QString shownOpen = open.text().toHtmlEscaped();
+    switch (there.what) {
+    case eventfiles::Holding::What::Event:
+        if (sameEvent(there.event, open))
+            return {};
+        break;
+    case eventfiles::Holding::What::Unreadable:
+        return QStringLiteral("Die Veranstaltung %1 ist nicht sicher auf dem Datenträger: %2<br />Es wurde keine "
+                              "andere Veranstaltung geöffnet.")
+            .arg(shownOpen, there.error.toHtmlEscaped());
+    case eventfiles::Holding::What::Absent:
+        // Its file is gone (deleted): the event is written back to its path, with its files there.
+        if (const Status written = eventfiles::writeChecked(path, doc.Wettkampfdatei(), doc.Staffelliste()); !written)
+            return QStringLiteral("Die Datei der Veranstaltung %1 fehlt und konnte nicht wieder geschrieben werden:"
+                                  "<br />%2<br />Es wurde keine andere Veranstaltung geöffnet.")
+                .arg(shownOpen, written.message.toHtmlEscaped());
+        return {};
+    case eventfiles::Holding::What::NoEvent:
+        break;
+    }
+    // Another event (or none) lies at its path now: the open event goes beside with its files.
+    QString keptAt;
+    if (const QString failed = putOpenEventBeside(path, keptAt); !failed.isEmpty())
+        return failed;
+    if (const Status moved = eventfiles::carryOut(path); !moved)
+        return QStringLiteral("Die Dateien der Veranstaltung %1 konnten nicht alle nach \"%2\" gelegt werden:<br />%3"
+                              "<br />Es wurde keine andere Veranstaltung geöffnet.")
+            .arg(shownOpen, QDir::toNativeSeparators(keptAt).toHtmlEscaped(), moved.message.toHtmlEscaped());
+    emit doc.filesMoved(path, keptAt, doc.Wettkampfdatei());
+    if (kept)
+        *kept = QStringLiteral("Die Veranstaltung %1, deren Datei \"%2\" inzwischen keine oder eine andere "
+                               "Veranstaltung enthält, liegt mit ihren Dateien unter \"%3\".")
+                    .arg(shownOpen, QDir::toNativeSeparators(path).toHtmlEscaped(),
+                        QDir::toNativeSeparators(keptAt).toHtmlEscaped());
+    return {};
+}
+
+QString MainWindow::putOpenEventBeside(const QString& path, QString& keptAt, bool* relayWithIt)
+{
+    EventDocument& doc = document();
+    const EventIdentity open = EventIdentity::of(doc.Wettkampfdatei());
+    const QStringList& relay = doc.Staffelliste();
+    // The relay file at the path is the open event's when it holds the runners the event holds;
+    // one with other runners came with the other event's file and stays with it.
+    QStringList relayThere;
+    const QString relayPath = eventfiles::pathOf(path, eventfiles::Kind::Relay);
+    const bool relayIsOpenEvents
+        = !QFileInfo::exists(relayPath) || (textfile::readLines(relayPath, relayThere).ok() && relayThere == relay);
+    if (relayWithIt)
+        *relayWithIt = relayIsOpenEvents;
+    keptAt = eventfiles::freePath(path, eventfiles::baseName(open));
+    // Noted before anything is written: a program killed from here on leaves the open event whole
+    // beside and the other at the path with only its own files (the next opening finishes the move).
+    const Status planned = eventfiles::plan(path, eventfiles::companionMoves(path, keptAt, relayIsOpenEvents));
+    const Status written = planned ? eventfiles::writeChecked(keptAt, doc.Wettkampfdatei(), relay) : planned;
+    if (written)
+        return {};
+    eventfiles::dropPlan(path);
+    return QStringLiteral("Die Veranstaltung %1 konnte nicht unter \"%2\" gesichert werden:<br />%3<br />Es wurde "
+                          "keine andere Veranstaltung geöffnet; geöffnet bleibt die Veranstaltung %1.")
+        .arg(open.text().toHtmlEscaped(), QDir::toNativeSeparators(keptAt).toHtmlEscaped(),
+            written.message.toHtmlEscaped());
+}
+
 void MainWindow::openEventReplacedAtItsPath()
 {
     if (m_replacedEventAsked)
@@ -94,24 +200,28 @@ void MainWindow::openEventReplacedAtItsPath()
     QStringList relay;
     if (!doc.eventOpen() || !EventDocument::readFiles(path, lines, relay).ok())
         return;
+    const bool noEvent = !eventfiles::wholeEvent(lines);
     const EventIdentity open = EventIdentity::of(doc.Wettkampfdatei());
-    const EventIdentity found = EventIdentity::of(lines);
+    const EventIdentity found = noEvent ? EventIdentity {} : EventIdentity::of(lines);
     // Declined at a workstation (or not to be set aside): not asked again about the same file.
-    if (m_declinedAtPath && m_declinedAtPath->first == path && sameEvent(m_declinedAtPath->second, found))
+    if (!noEvent && m_declinedAtPath && m_declinedAtPath->first == path && sameEvent(m_declinedAtPath->second, found))
         return;
     m_declinedAtPath.reset();
     const std::optional<std::pair<QString, EventIdentity>> waited = std::exchange(m_replacedBy, std::nullopt);
-    if (sameEvent(open, found)) {
-        // The open event was saved over the file while the opening waited for a box: the other
-        // event is not there any more, and the user learns that it was not opened.
+    if (!noEvent && sameEvent(open, found)) {
+        // The file holds the open event again while the opening waited for a box (it was put back
+        // by hand): the other event is not there any more, and the user learns that it was not opened.
         if (const EventIdentity* was = waited && waited->first == path ? &waited->second : nullptr)
-            notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; inzwischen ist die "
-                                  "geöffnete Veranstaltung %3 wieder in sie gespeichert worden. Die Veranstaltung %2 "
-                                  "wurde nicht geöffnet.")
+            notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; inzwischen enthält "
+                                  "sie wieder die geöffnete Veranstaltung %3. Die Veranstaltung %2 wurde nicht "
+                                  "geöffnet.")
                        .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), was->text().toHtmlEscaped(),
                            open.text().toHtmlEscaped()));
         return;
     }
+    // A workstation's server writes its own file again.
+    if (noEvent && m_context.workstation)
+        return;
     // Not from inside a box or a dialog that waits for the user (its window may be one of those
     // asked and closed): once it is answered.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
@@ -120,83 +230,163 @@ void MainWindow::openEventReplacedAtItsPath()
         return;
     }
     const QScopedValueRollback<bool> asked(m_replacedEventAsked, true);
-    // Nothing of the open event is written over the file while its windows are asked.
+    // Nothing of the open event is written over the file while its windows are asked (and a save
+    // would refuse to: EventDocument::save).
     m_session.serverSockets().holdRequests(true);
-    // The open event's lines are all that is left of it once another event's file replaced its own
-    // (what it saved since its last upload among them): they are kept beside it before the other
-    // opens, under the open event's name.
-    QString keptAt;
-    Status kept;
-    const auto keepOpenEvent = [this, &path, &open, &keptAt, &kept] {
-        keptAt = freeNameBeside(path, open);
-        kept = document().SpeichernUnter(keptAt);
-    };
-    const Opening opening = m_context.workstation ? openServersEventAgain(path) : openEvent(path, keepOpenEvent);
-    const QString stayed = opening == Opening::WindowsStayed ? keepOpenEventAtItsPath(path, open, found) : QString();
+    // No download replaces the file either.
+    const TransfersHeld held(m_admin);
+    QString said;
+    if (m_context.workstation) {
+        const Opening opening = openServersEventAgain(path);
+        if (opening == Opening::WindowsStayed)
+            said = keepOpenEventAtItsPath(path, open, found);
+    } else if (noEvent) {
+        said = keepOpenEventOverNoEvent(path, open);
+    } else {
+        said = openOtherEventAtPath(path, open, found, lines, relay);
+    }
     // The server answers again before anything more is said.
     m_session.serverSockets().holdRequests(false);
-    if (!stayed.isEmpty())
-        notice(stayed);
-    if (opening != Opening::Opened || keptAt.isEmpty())
-        return;
-    const QString shownKept = QDir::toNativeSeparators(keptAt).toHtmlEscaped();
-    if (kept)
-        notice(QStringLiteral("Geöffnet ist jetzt die Veranstaltung %1, deren Datei an die Stelle von \"%2\" "
-                              "getreten ist. Die Veranstaltung %3, wie sie bis dahin geöffnet war, liegt unter "
-                              "\"%4\".")
-                   .arg(found.text().toHtmlEscaped(), QDir::toNativeSeparators(path).toHtmlEscaped(),
-                       open.text().toHtmlEscaped(), shownKept));
-    else
-        notice(QStringLiteral("Die Veranstaltung %1, wie sie bis eben geöffnet war, konnte nicht unter \"%2\" "
-                              "gesichert werden:<br />%3")
-                   .arg(open.text().toHtmlEscaped(), shownKept, kept.message.toHtmlEscaped()));
+    if (!said.isEmpty())
+        notice(said);
 }
 
-QString MainWindow::freeNameBeside(const QString& path, const EventIdentity& event)
+QString MainWindow::keepOpenEventOverNoEvent(const QString& path, const EventIdentity& open)
 {
-    const QFileInfo info(path);
-    QString base = event.name + u' ' + event.datum;
-    base.replace(u'/', u'-');
-    QString free = info.dir().filePath(base + QStringLiteral(".vca"));
-    for (int n = 2; QFileInfo::exists(free) || QFileInfo::exists(StaffeldateiName(free)); ++n)
-        free = info.dir().filePath(QStringLiteral("%1 (%2).vca").arg(base).arg(n));
-    return free;
+    EventDocument& doc = document();
+    const QString shownPath = QDir::toNativeSeparators(path).toHtmlEscaped();
+    QByteArray came;
+    (void)textfile::readBytes(path, came);
+    // What came is kept beside under a name that says so; the same bytes once.
+    const QString aside = eventfiles::freePath(
+        path, QFileInfo(path).completeBaseName() + QStringLiteral(" (keine Veranstaltung)"), &came);
+    if (const Status moved = eventfiles::moveTogether(path, { { path, aside } }); !moved) {
+        m_declinedAtPath.reset();
+        return QStringLiteral(
+            "Die Datei \"%1\" enthält keine vollständige Veranstaltung und konnte nicht beiseitegelegt "
+            "werden:<br />%2<br />Geöffnet bleibt die Veranstaltung %3; ihre Datei wurde nicht "
+            "geschrieben.")
+            .arg(shownPath, moved.message.toHtmlEscaped(), open.text().toHtmlEscaped());
+    }
+    const Status written = eventfiles::writeChecked(path, doc.Wettkampfdatei(), doc.Staffelliste());
+    if (written)
+        eventfiles::downloadSettled(path);
+    return QStringLiteral("Die Datei \"%1\" enthielt keine vollständige Veranstaltung (leer, abgeschnitten oder eine "
+                          "andere Datei); sie liegt jetzt unter \"%2\".<br />Geöffnet bleibt die Veranstaltung %3; %4")
+        .arg(shownPath, QDir::toNativeSeparators(aside).toHtmlEscaped(), open.text().toHtmlEscaped(),
+            written ? QStringLiteral("ihre Datei wurde wieder mit ihr geschrieben.")
+                    : QStringLiteral("ihre Datei konnte nicht wieder geschrieben werden:<br />")
+                    + written.message.toHtmlEscaped());
+}
+
+QString MainWindow::openOtherEventAtPath(const QString& path, const EventIdentity& open, const EventIdentity& found,
+    const QStringList& foundLines, const QStringList& foundRelay)
+{
+    EventDocument& doc = document();
+    const QString shownPath = QDir::toNativeSeparators(path).toHtmlEscaped();
+    // The open event, as it is open, goes on disk beside its path before anything else: nothing
+    // of it is then only in memory.
+    QString keptAt;
+    bool relayIsOpenEvents = true;
+    if (const QString failed = putOpenEventBeside(path, keptAt, &relayIsOpenEvents); !failed.isEmpty()) {
+        // Not asked again about this file: the next "Öffnen" tries again to keep the event.
+        m_declinedAtPath = std::make_pair(path, found);
+        return QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2.<br />")
+                   .arg(shownPath, found.text().toHtmlEscaped())
+            + failed;
+    }
+    // The event kept before a download is on disk now, beside.
+    eventfiles::downloadSettled(path);
+    const QString shownKept = QDir::toNativeSeparators(keptAt).toHtmlEscaped();
+
+    const QString reason
+        = QStringLiteral("Die Datei der geöffneten Veranstaltung %1 enthält jetzt die Veranstaltung %2, "
+                         "die dafür geöffnet werden soll.")
+              .arg(open.text(), found.text());
+    const bool windowsClosed = closeWindowsOfEvent(reason);
+    // The answers act only on the file they were asked about: one that changed meanwhile (put back,
+    // replaced again) is looked at anew. The open event's copy beside goes only where its path
+    // holds it again as it is open; otherwise it stays on disk until the next look has kept it anew.
+    QStringList now;
+    QStringList nowRelay;
+    if (!EventDocument::readFiles(path, now, nowRelay).ok() || now != foundLines) {
+        eventfiles::dropPlan(path);
+        const bool putBack = now == doc.Wettkampfdatei() && nowRelay == doc.Staffelliste();
+        QByteArray kept;
+        if (putBack && textfile::readBytes(keptAt, kept).ok() && kept == eventfiles::eventBytes(doc.Wettkampfdatei())) {
+            QFile::remove(keptAt);
+            QFile::remove(eventfiles::pathOf(keptAt, eventfiles::Kind::Relay));
+        }
+        QTimer::singleShot(0, this, &MainWindow::openEventReplacedAtItsPath);
+        return QStringLiteral("Die Datei \"%1\" hat sich geändert, während gefragt wurde; es wurde nichts geöffnet.")
+                   .arg(shownPath)
+            + (putBack ? QString()
+                       : QStringLiteral("<br />Die Veranstaltung %1 liegt unter \"%2\".")
+                             .arg(open.text().toHtmlEscaped(), shownKept));
+    }
+    if (!windowsClosed) {
+        // "Nein": the open event stays at its path with its windows; the other event's files (its
+        // event file and the relay file that came with it) go beside under its own name.
+        const QString relayPath = eventfiles::pathOf(path, eventfiles::Kind::Relay);
+        const QStringList& openRelay = doc.Staffelliste();
+        const bool relayCameWithOther = !relayIsOpenEvents && QFileInfo::exists(relayPath);
+        const QByteArray foundBytes = eventfiles::eventBytes(foundLines);
+        const QByteArray foundRelayBytes = relayCameWithOther ? textfile::joinLines(foundRelay) : QByteArray();
+        const QString otherAt = eventfiles::freePath(path, eventfiles::baseName(found), &foundBytes, &foundRelayBytes);
+        QList<eventfiles::Move> moves;
+        if (relayCameWithOther)
+            moves.append({ relayPath, eventfiles::pathOf(otherAt, eventfiles::Kind::Relay) });
+        moves.append({ path, otherAt });
+        if (!openRelay.isEmpty())
+            moves.append({ eventfiles::pathOf(keptAt, eventfiles::Kind::Relay), relayPath });
+        moves.append({ keptAt, path });
+        if (const Status moved = eventfiles::moveTogether(path, moves); !moved) {
+            m_declinedAtPath = std::make_pair(path, found);
+            return QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2; sie konnte nicht "
+                                  "unter \"%3\" beiseitegelegt werden:<br />%4<br />Geöffnet bleibt die Veranstaltung "
+                                  "%5 mit ihren Fenstern; sie liegt unter \"%6\".")
+                .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(otherAt).toHtmlEscaped(),
+                    moved.message.toHtmlEscaped(), open.text().toHtmlEscaped(), shownKept);
+        }
+        emit doc.filesMoved(path, otherAt, foundLines);
+        return QStringLiteral(
+            "Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; sie liegt jetzt mit den "
+            "Dateien, die mit ihr kamen, unter \"%3\" und kann über „Öffnen“ geöffnet werden.<br />"
+            "Geöffnet bleibt die Veranstaltung %4 mit ihren Fenstern; ihre Datei wurde wieder mit ihr "
+            "geschrieben.")
+            .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(otherAt).toHtmlEscaped(),
+                open.text().toHtmlEscaped());
+    }
+    // "Ja" (or nothing to ask): the open event's files go beside with it, then the other opens.
+    if (const Status moved = eventfiles::carryOut(path); !moved)
+        return QStringLiteral("Die Dateien der Veranstaltung %1 konnten nicht alle nach \"%2\" gelegt werden:<br />%3"
+                              "<br />Die Veranstaltung %4 wurde nicht geöffnet.")
+            .arg(open.text().toHtmlEscaped(), shownKept, moved.message.toHtmlEscaped(), found.text().toHtmlEscaped());
+    const QStringList openLines = doc.Wettkampfdatei();
+    emit doc.filesMoved(path, keptAt, openLines);
+    if (openEvent(path, OpenEventFiles::Kept) == Opening::Opened)
+        return QStringLiteral(
+            "Geöffnet ist jetzt die Veranstaltung %1, deren Datei an die Stelle von \"%2\" getreten "
+            "ist. Die Veranstaltung %3, wie sie bis dahin geöffnet war, liegt mit ihren Dateien unter "
+            "\"%4\".")
+            .arg(found.text().toHtmlEscaped(), shownPath, open.text().toHtmlEscaped(), shownKept);
+    // The other cannot be opened (its notice was shown): the open event goes on from where its
+    // files lie now.
+    (void)openEvent(keptAt, OpenEventFiles::Kept);
+    return QStringLiteral("Die Veranstaltung %1 liegt mit ihren Dateien unter \"%2\" und ist von dort geöffnet.")
+        .arg(open.text().toHtmlEscaped(), shownKept);
 }
 
 QString MainWindow::keepOpenEventAtItsPath(const QString& path, const EventIdentity& open, const EventIdentity& found)
 {
-    const QString shownPath = QDir::toNativeSeparators(path).toHtmlEscaped();
-    if (m_context.workstation) {
-        // A workstation writes no file of the server: it goes on showing its event until its
-        // windows are closed and it logs on again, and is not asked again about this one.
-        m_declinedAtPath = std::make_pair(path, found);
-        return QStringLiteral("Die Veranstaltungsdatei \"%1\" des Servers enthält jetzt die Veranstaltung %2.<br />"
-                              "Diese Workstation zeigt weiter die Veranstaltung %3; was an ihr gesendet wird, "
-                              "erreicht den Server mit seiner Veranstaltung. Bitte schließen Sie die Fenster und "
-                              "melden Sie sich erneut am Server an.")
-            .arg(shownPath, found.text().toHtmlEscaped(), open.text().toHtmlEscaped());
-    }
-    // The open event stays, with its file: the file found there is kept beside it under the name
-    // of its own event, and the open event is written back, so that file and memory agree again.
-    const QString aside = freeNameBeside(path, found);
-    if (const Status kept = copyWholeFile(path, aside); !kept) {
-        m_declinedAtPath = std::make_pair(path, found);
-        return QStringLiteral("Die Veranstaltungsdatei \"%1\" enthält jetzt die Veranstaltung %2; sie konnte nicht "
-                              "unter \"%3\" beiseitegelegt werden:<br />%4<br />Geöffnet bleibt die Veranstaltung %5 "
-                              "mit ihren Fenstern; ihre Datei wurde nicht geschrieben.")
-            .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
-                kept.message.toHtmlEscaped(), open.text().toHtmlEscaped());
-    }
-    document().setSpeicherDateiName(path);
-    const Status written = document().TeilnehmerSpeichern();
-    return QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; sie liegt jetzt unter "
-                          "\"%3\" und kann über „Öffnen“ geöffnet werden.<br />Geöffnet bleibt die Veranstaltung %4 "
-                          "mit ihren Fenstern; %5")
-        .arg(shownPath, found.text().toHtmlEscaped(), QDir::toNativeSeparators(aside).toHtmlEscaped(),
-            open.text().toHtmlEscaped(),
-            written ? QStringLiteral("ihre Datei wurde wieder mit ihr geschrieben.")
-                    : QStringLiteral("ihre Datei konnte nicht wieder geschrieben werden:<br />")
-                    + written.message.toHtmlEscaped());
+    // A workstation writes no file of the server: it goes on showing its event until its windows
+    // are closed and it logs on again, and is not asked again about this one.
+    m_declinedAtPath = std::make_pair(path, found);
+    return QStringLiteral("Die Veranstaltungsdatei \"%1\" des Servers enthält jetzt die Veranstaltung %2.<br />"
+                          "Diese Workstation zeigt weiter die Veranstaltung %3; was an ihr gesendet wird, "
+                          "erreicht den Server mit seiner Veranstaltung. Bitte schließen Sie die Fenster und "
+                          "melden Sie sich erneut am Server an.")
+        .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), found.text().toHtmlEscaped(), open.text().toHtmlEscaped());
 }
 
 MainWindow::Opening MainWindow::openServersEventAgain(const QString& path)
@@ -278,8 +468,18 @@ bool MainWindow::clearForNewEvent()
 {
     if (refuseWhileWorkstationsLoggedOn())
         return false;
-    if (!closeWindowsOfEvent())
+    const TransfersHeld held(m_admin);
+    if (!closeWindowsOfEvent(
+            document().eventOpen() ? QStringLiteral("Eine neue Veranstaltung soll angelegt werden.") : QString()))
         return false;
+    // The open event is whole on disk before it goes; where it cannot be, it stays open.
+    QString kept;
+    if (const QString failed = keepOpenEventOnDisk(&kept); !failed.isEmpty()) {
+        notice(failed);
+        return false;
+    }
+    if (!kept.isEmpty())
+        notice(kept);
     document().clear();
     state().ZeitmessStrecken.clear();
     state().ZeitmessPunkte.clear();
@@ -331,9 +531,9 @@ void MainWindow::openEventEditor()
     editor->show();
 }
 
-bool MainWindow::closeWindowsOfEvent()
+bool MainWindow::closeWindowsOfEvent(const QString& reason)
 {
-    return closeAllAfterAsking(openWindowsOfEvent(this)) && requestsOfTheWindowsServed();
+    return closeAllAfterAsking(openWindowsOfEvent(this), reason) && requestsOfTheWindowsServed();
 }
 
 void MainWindow::openEventFromDialog()
@@ -368,12 +568,45 @@ void MainWindow::saveEventAsFromDialog()
 
 bool MainWindow::SaveEventAs(const QString& path)
 {
-    const textfile::Status status = document().SpeichernUnter(path);
+    EventDocument& doc = document();
+    const QString from = doc.WettkampfDateiName();
+    const bool samePlace = !from.isEmpty() && QFileInfo(from).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+    const QString shownPath = QDir::toNativeSeparators(path).toHtmlEscaped();
+    // Nothing writes over the files of another event: what lies at the chosen name (another event,
+    // a file that is none, or files without their event file) goes beside first, under its own
+    // event's name; an earlier copy of this event is written over.
+    QString otherAt;
+    const eventfiles::Holding there = eventfiles::holding(path);
+    const bool sameThere = there.what == eventfiles::Holding::What::Event
+        && sameEvent(there.event, EventIdentity::of(doc.Wettkampfdatei()));
+    if (!samePlace && !sameThere) {
+        if (const Status aside = eventfiles::setAside(path, &otherAt); !aside) {
+            notice(QStringLiteral("Die Veranstaltung wurde nicht unter \"%1\" gespeichert: die Dateien, die dort "
+                                  "liegen, konnten nicht beiseitegelegt werden.<br />%2")
+                       .arg(shownPath, aside.message.toHtmlEscaped()));
+            return false;
+        }
+    }
+    const textfile::Status status = doc.SpeichernUnter(path);
     if (!status) {
         notice(QStringLiteral("Die Veranstaltung konnte nicht unter \"%1\" gespeichert werden.<br />%2")
-                   .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), status.message.toHtmlEscaped()));
+                   .arg(shownPath, status.message.toHtmlEscaped()));
         return false;
     }
+    // An event is all its files: the copy has its results, its timing log and its error file.
+    if (!samePlace && !from.isEmpty()) {
+        if (const Status copied = eventfiles::copyCompanions(from, path); !copied)
+            notice(QStringLiteral("Die Veranstaltung wurde unter \"%1\" gespeichert, aber nicht alle ihre Dateien:"
+                                  "<br />%2")
+                       .arg(shownPath, copied.message.toHtmlEscaped()));
+    }
+    if (!otherAt.isEmpty())
+        notice(QStringLiteral("Die Datei \"%1\" enthielt %2; sie liegt jetzt mit ihren Dateien unter \"%3\".")
+                   .arg(shownPath,
+                       there.what == eventfiles::Holding::What::Event
+                           ? QStringLiteral("die Veranstaltung ") + there.event.text().toHtmlEscaped()
+                           : QStringLiteral("keine Veranstaltung"),
+                       QDir::toNativeSeparators(otherAt).toHtmlEscaped()));
     SaveLastEventFileName(path);
     // What the program folder keeps for the event open now is offered at the copy's openings.
     if (const Status noted = capturerecovery::gespeichertUnter(

@@ -119,9 +119,20 @@ void MainWindow::openServerLogOn()
 
 void MainWindow::logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port)
 {
-    // The server's event becomes the open one: no window of this station's event stays.
-    if (!closeWindowsOfEvent())
+    // The server's event becomes the open one: no window of this station's event stays, and the
+    // station's event is whole on disk first; no download replaces a file meanwhile.
+    const TransfersHeld held(m_admin);
+    if (!closeWindowsOfEvent(document().eventOpen()
+                ? QStringLiteral("Diese Station soll sich am Server \"%1\" anmelden.").arg(serverEntry)
+                : QString()))
         return;
+    QString kept;
+    if (const QString failed = keepOpenEventOnDisk(&kept); !failed.isEmpty()) {
+        notice(failed);
+        return;
+    }
+    if (!kept.isEmpty())
+        notice(kept);
     m_discovery.stopSearch();
     m_logOn->start(serverEntry, eventFile, port);
 }
@@ -148,8 +159,10 @@ void MainWindow::workstationCountChanged(int count)
 
 void MainWindow::setStatusText(int panel, const QString& text)
 {
-    if (panel >= 0 && panel < 3)
-        statusPanel(panel)->setText(text);
+    if (panel < 0 || panel >= 3)
+        return;
+    statusPanel(panel)->setText(text);
+    statusPanel(panel)->setToolTip(text);
 }
 
 void MainWindow::workstationLoggedOn(const QString& serverName)

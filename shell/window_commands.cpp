@@ -141,7 +141,9 @@ void MainWindow::addWindowCommands()
     add(C::LaManagerZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::LaManager, this); });
     add(C::StopWatchZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::StopWatch, this); });
     add(C::Rundenanalyse, [this] { openLapAnalysis(m_session, this, startnummerSearch(m_session)); });
-    add(C::Restmetererfassung, [this] { openRemainingMetreCapture(m_session, this, startnummerSearch(m_session)); });
+    add(C::Restmetererfassung, [this] {
+        whileCaptureDialogOpen([this] { openRemainingMetreCapture(m_session, this, startnummerSearch(m_session)); });
+    });
     // With a timing family the speaker sees the information display fed by the timing window;
     // without one the manual result window ranks the arrivals.
     add(C::SpeakerInformation, [this] {
@@ -191,7 +193,8 @@ void MainWindow::openCaptureEntry(const QString& entry)
     else if (entry.startsWith(QStringLiteral("&Rundenzählung")))
         startLapCounting();
     else if (entry.startsWith(QStringLiteral("&Runden- und Restmetererfassung")))
-        openLapAndRemainingMetreCapture(m_session, this, startnummerSearch(m_session));
+        whileCaptureDialogOpen(
+            [this] { openLapAndRemainingMetreCapture(m_session, this, startnummerSearch(m_session)); });
     else if (entry.startsWith(QStringLiteral("Z&usammenführung")))
         openTimeListMerge(m_session, this, [this] { openCaptureChooser(); });
     else if (entry.startsWith(QStringLiteral("Ergebnis&import")))
@@ -208,6 +211,16 @@ void MainWindow::openCaptureEntry(const QString& entry)
         m_context.manualEntryWindowsOpen = std::max(0, m_context.manualEntryWindowsOpen - 1);
         updateCommands();
     });
+}
+
+void MainWindow::whileCaptureDialogOpen(const std::function<void()>& open)
+{
+    // A capture dialog waits for the timekeeper's input: no download replaces the file meanwhile.
+    const bool before = std::exchange(m_context.captureDialogOpen, true);
+    updateCommands();
+    open();
+    m_context.captureDialogOpen = before;
+    updateCommands();
 }
 
 void MainWindow::startLapCounting()

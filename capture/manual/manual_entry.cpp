@@ -4,6 +4,7 @@
 #include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/event_document.h"
+#include "core/event_identity.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
 #include "core/network/client_part.h"
@@ -547,7 +548,16 @@ void ManualEntry::readEvent()
 {
     QStringList event;
     QStringList relay;
-    const textfile::Status status = EventDocument::readFiles(m_eventPath, event, relay);
+    // The window's copy is its own event's: a file of another event at the path is not read as it.
+    // While its event is open, the document knows which that is (also under a name or date the
+    // editor corrected); afterwards the copy does.
+    const EventDocument& document = m_session.document();
+    const QStringList& known = !m_eventClosed && document.eventOpen() && document.WettkampfDateiName() == m_eventPath
+        ? document.Wettkampfdatei()
+        : m_eventLines;
+    const textfile::Status status = known.isEmpty()
+        ? EventDocument::readFiles(m_eventPath, event, relay)
+        : EventDocument::readFilesOf(EventIdentity::of(known), m_eventPath, event, relay);
     if (!status.ok()) {
         // The copy keeps what it had; lookups go on on it.
         if (m_eventLines.isEmpty() && m_session.document().WettkampfDateiName() == m_eventPath)

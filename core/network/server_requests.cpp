@@ -127,9 +127,13 @@ BatchResult RequestServer::process(const QList<IncomingRequest>& requests)
         result.saved = result.saveStatus.ok();
         if (!result.saved) {
             m_document.restoreLines(eventBefore, relayBefore);
-            result.notices.append(QStringLiteral("Die Veranstaltungsdatei konnte nicht gespeichert werden. Die "
-                                                 "Änderungen der Arbeitsplätze wurden nicht übernommen.<br />%1")
-                                      .arg(result.saveStatus.message.toHtmlEscaped()));
+            // A file of another event at the path is not written over (EventDocument::save): the
+            // senders hear that nothing was stored, and the program opens that event as any other,
+            // which says so itself.
+            if (result.saveStatus.error != Status::Error::OtherEvent)
+                result.notices.append(QStringLiteral("Die Veranstaltungsdatei konnte nicht gespeichert werden. Die "
+                                                     "Änderungen der Arbeitsplätze wurden nicht übernommen.<br />%1")
+                                          .arg(result.saveStatus.message.toHtmlEscaped()));
             qCWarning(lcServer).noquote()
                 << "save failed, changes of the batch taken back:" << result.saveStatus.message;
         }

@@ -166,8 +166,17 @@ namespace {
             window->installEventFilter(this);
         }
 
-        // Whether what was typed may go: nothing is typed, or the answer is "Ja".
-        bool mayDrop() const { return !m_typed() || m_prompter.confirm(m_question, SafeAnswer::No); }
+        // Whether what was typed may go: nothing is typed, or the answer is "Ja". Asked for the
+        // closing of every window (another event opens, the program ends), the question names the
+        // window and why.
+        bool mayDrop() const
+        {
+            if (!m_typed())
+                return true;
+            QString reason;
+            const bool named = askedByClosingOfAll(m_window, &reason);
+            return m_prompter.confirm(named ? namedQuestion(m_window, reason, m_question) : m_question, SafeAnswer::No);
+        }
 
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
@@ -348,12 +357,57 @@ bool closeAfterAsking(QWidget* window)
     return closed;
 }
 
-bool closeAllAfterAsking(const QList<QPointer<QWidget>>& windows)
+namespace {
+    // The property that marks a window whose questions closeAllAfterAsking asks now; its value is
+    // the reason.
+    constexpr const char* kAskedForAllProperty = "velocanAskedForClosingOfAll";
+} // namespace
+
+bool askedByClosingOfAll(const QWidget* window, QString* reason)
+{
+    for (const QWidget* w = window; w; w = w->parentWidget()) {
+        const QVariant asked = w->property(kAskedForAllProperty);
+        if (!asked.isValid())
+            continue;
+        if (reason)
+            *reason = asked.toString();
+        return true;
+    }
+    return false;
+}
+
+QString namedQuestion(const QWidget* window, const QString& reason, const QString& question)
+{
+    QString named = question;
+    const QString title = window ? window->window()->windowTitle() : QString();
+    if (!title.isEmpty())
+        named.replace(QStringLiteral("in diesem Fenster"), QStringLiteral("im Fenster „%1“").arg(title));
+    return reason.isEmpty() ? named : reason + QStringLiteral("\n\r") + named;
+}
+
+QString dropTypedInputQuestion(const QWidget* window)
+{
+    QString reason;
+    if (!askedByClosingOfAll(window, &reason))
+        return kDropTypedInputQuestion;
+    return namedQuestion(window, reason, kDropTypedInputQuestion);
+}
+
+bool closeAllAfterAsking(const QList<QPointer<QWidget>>& windows, const QString& reason)
 {
     const auto open = [](const QPointer<QWidget>& w) { return w && w->isVisible(); };
-    for (const QPointer<QWidget>& w : windows)
-        if (open(w) && !askCloseQuestions(w))
+    for (const QPointer<QWidget>& w : windows) {
+        if (!open(w))
+            continue;
+        // The window asked comes to the front: its question names it.
+        w->raise();
+        w->setProperty(kAskedForAllProperty, reason);
+        const bool mayGo = askCloseQuestions(w);
+        if (w)
+            w->setProperty(kAskedForAllProperty, QVariant());
+        if (!mayGo)
             return false;
+    }
     // A window that would still ask in its own closing, and may stay, closes before the windows
     // already asked, so that staying leaves them whole.
     for (const QPointer<QWidget>& w : windows)

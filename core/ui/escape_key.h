@@ -123,7 +123,16 @@ bool closeAfterAsking(QWidget* window);
 // Closes every window of `windows` (each before the windows that hold it) only when none of them
 // is to stay: first every close question is asked, then a window that still asks in its own close
 // handler closes, then the others close without asking again. False when one stays: every window
-// asked before it is as it was.
-bool closeAllAfterAsking(const QList<QPointer<QWidget>>& windows);
+// asked before it is as it was. Each window is raised before it is asked, and its questions name
+// it (it may have lain behind others) and say `reason` (another event is to open), when given.
+bool closeAllAfterAsking(const QList<QPointer<QWidget>>& windows, const QString& reason = {});
+// While closeAllAfterAsking asks the questions of `window`: true, and why (`reason`, may be empty).
+bool askedByClosingOfAll(const QWidget* window, QString* reason = nullptr);
+// `question` (one of the questions above) as closeAllAfterAsking asks it for `window`: the window
+// named by its title ("Ihre Eingaben im Fenster „Teilnehmer erfassen“ …"), `reason` before it.
+QString namedQuestion(const QWidget* window, const QString& reason, const QString& question = kDropTypedInputQuestion);
+// The question before what was typed in `window` goes as the window asks it now: named, with the
+// reason, while closeAllAfterAsking asks it; kDropTypedInputQuestion otherwise.
+QString dropTypedInputQuestion(const QWidget* window);
 
 } // namespace velocan

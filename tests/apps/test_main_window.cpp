@@ -113,7 +113,11 @@ namespace {
         EXPECT_EQ(w.centralWidget()->height() + w.statusBar()->height(), 542);
         EXPECT_EQ(w.statusPanel(0)->width(), 300);
         EXPECT_EQ(w.statusPanel(1)->width(), 150);
-        EXPECT_EQ(w.statusPanel(2)->width(), 400);
+        // The FTP panel takes the rest of the window, and ends inside it.
+        QLabel* ftp = w.statusPanel(2);
+        EXPECT_GE(ftp->width(), 250);
+        EXPECT_LE(ftp->mapTo(&w, QPoint(ftp->width(), 0)).x(), w.width());
+        EXPECT_TRUE(ftp->wordWrap());
         EXPECT_EQ(w.m_headlineLabel->text(), MainWindow::kKeineVeranstaltung);
         EXPECT_EQ(w.m_eventEditorLabel->text(), MainWindow::kNeueVeranstaltung);
         EXPECT_TRUE(w.m_chooserPanel->isHidden());

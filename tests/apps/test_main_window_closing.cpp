@@ -45,6 +45,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -61,6 +62,22 @@
 
 namespace velocan::test {
 namespace {
+
+    // The questions as asked, each window they name ("im Fenster „…“": the closing of every window
+    // names it) written as "in diesem Fenster" again.
+    QString unnamed(const QString& text)
+    {
+        QString t = text;
+        t.replace(QRegularExpression(QStringLiteral("im Fenster „[^“]*“")), QStringLiteral("in diesem Fenster"));
+        return t;
+    }
+    QStringList unnamed(const QStringList& texts)
+    {
+        QStringList all;
+        for (const QString& t : texts)
+            all << unnamed(t);
+        return all;
+    }
 
     const QString kStopwatchQuestion
         = QStringLiteral("Die Stoppuhr läuft noch. Möchten Sie diese Maske wirklich schließen und die Stoppuhr auf "
@@ -430,7 +447,7 @@ namespace {
         m_services.prompter.clear();
         m_services.prompter.script({ MsgResult::Yes, MsgResult::Yes, ScriptedPrompter::Escape });
         EXPECT_FALSE(titleBarClose());
-        EXPECT_EQ(m_services.prompter.texts(), QStringList(3, kDropTypedInputQuestion));
+        EXPECT_EQ(unnamed(m_services.prompter.texts()), QStringList(3, kDropTypedInputQuestion));
         ASSERT_TRUE(starters && clubs && fees);
         EXPECT_TRUE(starters->isVisible() && clubs->isVisible() && fees->isVisible());
         EXPECT_EQ(starters->m_nameEdit->text(), "Verloren");
@@ -445,7 +462,7 @@ namespace {
         m_services.prompter.clear();
         m_services.prompter.script({ MsgResult::Yes, MsgResult::Yes, MsgResult::Yes });
         EXPECT_TRUE(titleBarClose());
-        EXPECT_EQ(m_services.prompter.texts(), QStringList(3, kDropTypedInputQuestion));
+        EXPECT_EQ(unnamed(m_services.prompter.texts()), QStringList(3, kDropTypedInputQuestion));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(!starters && !clubs && (!fees || !fees->isVisible()));
         QSqlQuery count(m_services.session.database().connection());
@@ -481,7 +498,7 @@ namespace {
         m_services.prompter.clear();
         m_services.prompter.script({ MsgResult::Yes, MsgResult::No });
         menuKeys(Qt::Key_V, Qt::Key_L); // "&Veranstaltung" > "Sch&liessen"
-        EXPECT_EQ(m_services.prompter.texts(), (QStringList { kDropTypedInputQuestion, kStopwatchQuestion }));
+        EXPECT_EQ(unnamed(m_services.prompter.texts()), (QStringList { kDropTypedInputQuestion, kStopwatchQuestion }));
         ASSERT_TRUE(starters && stopwatch);
         EXPECT_TRUE(starters->isVisible());
         EXPECT_EQ(starters->m_nameEdit->text(), "Verloren");
@@ -693,9 +710,10 @@ namespace {
             asked << staying.drops.first().first;
             m_services.prompter.clear();
             m_services.prompter.setResponder(
-                [&answers](const ScriptedPrompter::Prompt& p) { return answers.value(p.text, p.safe); });
+                [&answers](const ScriptedPrompter::Prompt& p) { return answers.value(unnamed(p.text), p.safe); });
             EXPECT_FALSE(closeEventOrProgram(fromMenu));
-            EXPECT_EQ(m_services.prompter.texts(), asked) << qPrintable(m_services.prompter.texts().join(u'|'));
+            EXPECT_EQ(unnamed(m_services.prompter.texts()), asked)
+                << qPrintable(m_services.prompter.texts().join(u'|'));
             EXPECT_TRUE(stays.window && stays.window->isVisible());
             EXPECT_TRUE(goes.window && goes.window->isVisible());
             EXPECT_TRUE(stays.kept());
@@ -708,7 +726,8 @@ namespace {
             asked.last() = staying.drops.first().first;
             m_services.prompter.clear();
             EXPECT_TRUE(closeEventOrProgram(fromMenu));
-            EXPECT_EQ(m_services.prompter.texts(), asked) << qPrintable(m_services.prompter.texts().join(u'|'));
+            EXPECT_EQ(unnamed(m_services.prompter.texts()), asked)
+                << qPrintable(m_services.prompter.texts().join(u'|'));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(!stays.window || !stays.window->isVisible());
             EXPECT_TRUE(!goes.window || !goes.window->isVisible());

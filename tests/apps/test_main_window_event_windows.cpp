@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -48,8 +49,25 @@ namespace {
 
     using sockettest::waitUntil;
 
-    const QString kEventChangedQuestion
-        = QStringLiteral("Die Veranstaltungsdaten wurden geändert. Sollen die Änderungen gespeichert werden?");
+    // The editor's question when another event is to open: only "Ja", which saves into the open
+    // event, lets it go.
+    const QString kSaveBeforeOtherEventQuestion
+        = QStringLiteral("Die Veranstaltungsdaten in diesem Fenster wurden geändert und sind noch nicht gespeichert. "
+                         "Sollen die Änderungen jetzt gespeichert werden?\n\r„Nein“ behält das Fenster mit Ihren "
+                         "Änderungen offen.");
+
+    // A question as asked, the window it names ("im Fenster „…“") written as "in diesem Fenster"
+    // again and the reason before it left out.
+    QString unnamed(const QString& text)
+    {
+        QString t = text;
+        t.replace(QRegularExpression(QStringLiteral("im Fenster „[^“]*“")), QStringLiteral("in diesem Fenster"));
+        const qsizetype reason = t.indexOf(QStringLiteral("\n\r"));
+        return reason >= 0 && !t.startsWith(QStringLiteral("Ihre"))
+                && !t.startsWith(QStringLiteral("Die Veranstaltungsdaten"))
+            ? t.mid(reason + 2)
+            : t;
+    }
     const QString kStopwatchQuestion
         = QStringLiteral("Die Stoppuhr läuft noch. Möchten Sie diese Maske wirklich schließen und die Stoppuhr auf "
                          "Null zurücksetzen? Dieser Vorgang kann nicht rückgängig gemacht werden.");
@@ -113,6 +131,13 @@ namespace {
 
         EventDocument& document() { return m_services.session.document(); }
         QString openName() { return document().Wettkampfdatei().value(2); }
+        QStringList unnamedTexts() const
+        {
+            QStringList texts;
+            for (const QString& t : m_services.prompter.texts())
+                texts << unnamed(t);
+            return texts;
+        }
 
         // --- The windows ------------------------------------------------------------------
 
@@ -193,8 +218,17 @@ namespace {
             MsgResult drop;
         };
         const QList<HeldWindow> table {
-            { "the event editor", [this] { return changeEvent(QStringLiteral("Neuer Veranstalter")); },
-                kEventChangedQuestion, MsgResult::Cancel, MsgResult::No },
+            { "the event editor",
+                [this] {
+                    const Opened changed = changeEvent(QStringLiteral("Neuer Veranstalter"));
+                    // With the event's timing system chosen, so that "Ja" can save.
+                    if (auto* editor = qobject_cast<EventEditor*>(changed.window.data())) {
+                        editor->headerPage().m_timingSystemBox->setFocus();
+                        QTest::keyClick(editor->headerPage().m_timingSystemBox, Qt::Key_Down);
+                    }
+                    return changed;
+                },
+                kSaveBeforeOtherEventQuestion, MsgResult::No, MsgResult::Yes },
             { "the registration window", [this] { return typeEntry(); }, kDropTypedInputQuestion, MsgResult::No,
                 MsgResult::Yes },
             { "the single correction", [this] { return typeCorrection(); }, kDropTypedInputQuestion, MsgResult::No,
@@ -221,8 +255,7 @@ namespace {
                     m_services.prompter.clear();
                     m_services.prompter.script({ held.keep });
                     way.go();
-                    EXPECT_EQ(m_services.prompter.texts().mid(0, 1), asked)
-                        << qPrintable(m_services.prompter.texts().join(u'|'));
+                    EXPECT_EQ(unnamedTexts().mid(0, 1), asked) << qPrintable(m_services.prompter.texts().join(u'|'));
                     EXPECT_TRUE(opened.kept());
                     EXPECT_FALSE(way.done());
                     EXPECT_EQ(document().WettkampfDateiName(), m_stadtlauf);
@@ -241,7 +274,7 @@ namespace {
                 m_services.prompter.clear();
                 m_services.prompter.script({ held.drop });
                 way.go();
-                EXPECT_EQ(m_services.prompter.texts().mid(0, asked.size()), asked)
+                EXPECT_EQ(unnamedTexts().mid(0, asked.size()), asked)
                     << qPrintable(m_services.prompter.texts().join(u'|'));
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 EXPECT_TRUE(!opened.window || !opened.window->isVisible());

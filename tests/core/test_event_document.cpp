@@ -5,6 +5,7 @@
 #include "core/text_file.h"
 #include "tests/support/event_generator.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QDateTime>
@@ -517,16 +518,19 @@ TEST_F(EventDocumentTest, AnInterruptedSaveLeavesEveryTeamItsRunners)
             schreibe(relay, c.onDisk);
         doc.adopt(event, eventWith({ 5, 12, 20 }), c.inMemory);
 
-        ASSERT_TRUE(QDir().mkdir(event));
+        // The event file cannot be written (the disk refuses it), the relay file can.
+        ASSERT_TRUE(test::ioFaultShimLoaded());
+        std::optional<test::ScopedIoFault> refused(
+            test::IoFault { event, QStringLiteral("write"), QStringLiteral("EIO") });
         const textfile::Status failed = doc.TeilnehmerSpeichern();
         EXPECT_FALSE(failed);
+        refused.reset();
         QStringList seen;
         if (QFile::exists(relay)) {
             ASSERT_TRUE(textfile::readLines(relay, seen));
         }
         EXPECT_EQ(seen, c.afterFailedEventWrite);
 
-        ASSERT_TRUE(QDir().rmdir(event));
         ASSERT_TRUE(doc.TeilnehmerSpeichern());
         EXPECT_EQ(bytesOf(event), textfile::joinLines(eventWith({ 5, 12, 20 })));
         EXPECT_EQ(QFile::exists(relay), c.afterSave.has_value());

@@ -19,6 +19,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // A test that kills the program at one of its writes counts the program's writes, not these.
+    qunsetenv("VELOCAN_IO_KILL_PATH");
     const QStringList args = QCoreApplication::arguments().mid(1);
     QFile record(qEnvironmentVariable("FAKE_TRANSFIX_RECORD"));
     if (record.open(QIODevice::WriteOnly | QIODevice::Append)) {

@@ -170,10 +170,10 @@ TEST_F(FtpHandOffTest, ADownloadOfAnotherEventIsNotReadAsTheOpenOne)
     QByteArray downloaded;
     ASSERT_TRUE(textfile::readBytes(m_event, bytes) && textfile::readBytes(anderer, downloaded));
     EXPECT_EQ(bytes, downloaded) << "the downloaded file stays as it came";
-    EXPECT_TRUE(m_ftp->statusText().endsWith(QStringLiteral(" - Die heruntergeladene Datei enthält eine andere "
-                                                            "Veranstaltung")))
-        << m_ftp->statusText().toStdString();
-    EXPECT_EQ(logTexts().last(), QStringLiteral("Die heruntergeladene Datei enthält eine andere Veranstaltung"));
+    const QString said
+        = QStringLiteral("Die heruntergeladene Datei enthält die Veranstaltung „Waldlauf“ vom 14.06.2026.");
+    EXPECT_TRUE(m_ftp->statusText().endsWith(QStringLiteral(" - ") + said)) << m_ftp->statusText().toStdString();
+    EXPECT_EQ(logTexts().last(), said);
     EXPECT_TRUE(m_s.prompter.texts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
 }
 
@@ -294,18 +294,23 @@ TEST_F(FtpHandOffTest, InteractiveClientGetsTheEventAndTheClassName)
                                      "angemeldeten Workstation Velocan beendet werden.") }));
 }
 
-// A completed download whose event file cannot be read: the error is shown after the program's
-// message has been read from its socket, not inside that read.
-TEST_F(FtpHandOffTest, AnEventThatCannotBeReloadedIsToldAfterTheMessagesRead)
+// A completed download that left no event file: it changes nothing, the open event is written back
+// at once, and the status line and the log say so; nothing is asked inside the message's read.
+TEST_F(FtpHandOffTest, ACompletedDownloadWithoutAFileWritesTheEventBack)
 {
+    QByteArray before;
+    ASSERT_TRUE(textfile::readBytes(m_event, before));
     ASSERT_TRUE(QFile::remove(m_event));
     QSignalSpy reloaded(m_ftp.get(), &FtpHandOff::eventReloaded);
+    QSignalSpy settled(m_ftp.get(), &FtpHandOff::downloadSettled);
     ASSERT_EQ(platform::sendProgramMessage(m_ftp->receiverClass(), QStringLiteral("Velocan Download complete")),
         platform::SendResult::Sent);
-    ASSERT_TRUE(sockettest::waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
-    ASSERT_EQ(m_s.prompter.prompts().size(), 1);
-    EXPECT_EQ(m_s.prompter.prompts().at(0).type, MsgType::Error);
+    ASSERT_TRUE(settled.wait(10000));
     EXPECT_EQ(m_s.promptsInsideSocketEvents, 0);
     EXPECT_EQ(reloaded.count(), 0);
-    EXPECT_TRUE(m_ftp->statusText().endsWith(QStringLiteral(" - Velocan Download complete")));
+    QByteArray after;
+    ASSERT_TRUE(textfile::readBytes(m_event, after));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(m_ftp->statusText().contains(QStringLiteral("Download ohne Veranstaltung beiseitegelegt")))
+        << m_ftp->statusText().toStdString();
 }

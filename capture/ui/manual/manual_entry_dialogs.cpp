@@ -92,7 +92,7 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
     // Asked on every way out, also when the program closes.
     addCloseQuestion(this, [this] {
         return (!m_annulled && !m_typed.typed())
-            || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+            || m_session.prompter().confirm(dropTypedInputQuestion(this), SafeAnswer::No);
     });
 }
 
@@ -261,7 +261,7 @@ ManualErrorListDialog::ManualErrorListDialog(Session& session, ManualEntry& entr
         m_errorGrid,
         [this] {
             return m_startNumberEdit->text() == m_shownNumber
-                || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+                || m_session.prompter().confirm(dropTypedInputQuestion(this), SafeAnswer::No);
         },
         [this](const QModelIndex& i) { selectEntry(i.row()); }, [] {});
     connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &ManualErrorListDialog::lookUpStartNumber);
@@ -274,7 +274,7 @@ ManualErrorListDialog::ManualErrorListDialog(Session& session, ManualEntry& entr
     look::fitGridToColumns(m_errorGrid);
     // Asked on every way out, also when the program closes.
     addCloseQuestion(this, [this] {
-        return !correctionsUnsaved() || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+        return !correctionsUnsaved() || m_session.prompter().confirm(dropTypedInputQuestion(this), SafeAnswer::No);
     });
 }
 

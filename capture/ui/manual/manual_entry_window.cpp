@@ -78,8 +78,9 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     // Asked by every close (Escape and "&Abbruch" close the window), also by the closing of the
     // event or the program before any window closes: first a result typed and not sent, then what
     // the entry holds.
-    addCloseQuestion(this,
-        [this] { return !typedRecord() || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No); });
+    addCloseQuestion(this, [this] {
+        return !typedRecord() || m_session.prompter().confirm(dropTypedInputQuestion(this), SafeAnswer::No);
+    });
     addCloseQuestion(this, [this] { return askBeforeClosing(); });
     setWindowTitle(caption(mode, session.state().Netzmodus));
     m_entry = new ManualEntry(session, mode, clock ? *clock : *m_ownClock, this);

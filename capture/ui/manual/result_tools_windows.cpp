@@ -332,7 +332,7 @@ bool SeriesCorrectionWindow::askBeforeClosing()
         m_session.prompter().message(kStillSending, MsgType::Information);
         return false;
     }
-    return !correctionUnsaved() || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+    return !correctionUnsaved() || m_session.prompter().confirm(dropTypedInputQuestion(this), SafeAnswer::No);
 }
 
 void SeriesCorrectionWindow::lateResults(const QList<ResultTransfer::ListResult>& results)

@@ -232,7 +232,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     });
     // Asked before the window closes, also when the event or the program closes: the time typed
     // in the edit panel first, then the imported times.
-    addCloseQuestion(this, [this] { return mayDropEditedTime(kDropTypedInputQuestion); });
+    addCloseQuestion(this, [this] { return mayDropEditedTime(dropTypedInputQuestion(this)); });
     addCloseQuestion(this, [this] { return askBeforeClosing(); });
 }
 

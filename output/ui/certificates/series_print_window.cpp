@@ -2,6 +2,7 @@
 
 #include "core/controls/named.h"
 #include "core/event_document.h"
+#include "core/event_identity.h"
 #include "core/event_lookups.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -162,7 +163,8 @@ bool SeriesPrintWindow::TeilnehmerLaden()
         m_wettkampfdaten = m_session.document().Wettkampfdatei(); // nothing on disk yet
     } else {
         QStringList event, relay;
-        const Status gelesen = EventDocument::readFiles(pfad, event, relay);
+        const Status gelesen
+            = EventDocument::readFilesOf(EventIdentity::of(m_session.document().Wettkampfdatei()), pfad, event, relay);
         if (!gelesen.ok()) {
             m_wettkampfdaten.clear();
             m_session.prompter().error(gelesen.message);

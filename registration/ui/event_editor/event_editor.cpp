@@ -26,6 +26,10 @@ namespace velocan {
 namespace {
     const QString kSaveQuestion
         = QStringLiteral("Die Veranstaltungsdaten wurden geändert. Sollen die Änderungen gespeichert werden?");
+    const QString kSaveBeforeOtherEventQuestion
+        = QStringLiteral("Die Veranstaltungsdaten im Fenster „Veranstaltungsdaten eingeben“ wurden geändert und sind "
+                         "noch nicht gespeichert. Sollen die Änderungen jetzt gespeichert werden?\n\r„Nein“ behält das "
+                         "Fenster mit Ihren Änderungen offen.");
 
     // Page numbers as the page guards know them.
     enum Page { HeaderPage = 0, AgeClassPage = 1, CompetitionPage = 2, SpecialScoringPage = 3, OptionPage = 4 };
@@ -226,6 +230,8 @@ EventEditor::SaveOutcome EventEditor::save()
         m_session.prompter().error(outcome.error);
         return SaveOutcome::Refused;
     }
+    if (!outcome.notice.isEmpty())
+        m_session.prompter().information(outcome.notice);
     if (!outcome.loadError.isEmpty())
         m_session.prompter().error(outcome.loadError);
     // A new event saved is the open one now, and the one this window works on.
@@ -265,6 +271,16 @@ bool EventEditor::askBeforeClosing()
     if (!m_model.VeranstaltungGeaendert())
         return true;
     m_session.sound().warningBeep();
+    // Asked because another event is to open (a download, a file put at the event's path, "Öffnen"):
+    // the question says so, and only "Ja", which saves the changes into the open event, lets the
+    // window go; "Nein" and Escape keep it with the changes, and the other event does not open.
+    QString reason;
+    if (askedByClosingOfAll(this, &reason) && !reason.isEmpty()) {
+        if (!m_session.prompter().confirm(
+                reason + QStringLiteral("\n\r") + kSaveBeforeOtherEventQuestion, SafeAnswer::No))
+            return false;
+        return applyChanges();
+    }
     switch (m_session.prompter().message(
         kSaveQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::No:

@@ -3,6 +3,7 @@
 #include "core/configuration.h"
 #include "core/controls/bit_check_box.h"
 #include "core/controls/literal_caption.h"
+#include "core/event_identity.h"
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -89,7 +90,8 @@ ParticipantCorrectionWindow::ParticipantCorrectionWindow(
     QStringList lines = document.Wettkampfdatei();
     QStringList relay;
     if (!document.WettkampfDateiName().isEmpty()) {
-        const textfile::Status read = EventDocument::readFiles(document.WettkampfDateiName(), lines, relay);
+        const textfile::Status read = EventDocument::readFilesOf(
+            EventIdentity::of(document.Wettkampfdatei()), document.WettkampfDateiName(), lines, relay);
         if (!read.ok()) {
             session.prompter().error(read.message);
             lines = document.Wettkampfdatei();
@@ -121,7 +123,7 @@ ParticipantCorrectionWindow::ParticipantCorrectionWindow(
     // bar); the window opens with nothing typed.
     m_shown = values();
     addCloseQuestion(this, [this] {
-        return values() == m_shown || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+        return values() == m_shown || m_session.prompter().confirm(dropTypedInputQuestion(this), SafeAnswer::No);
     });
 }
 
@@ -495,7 +497,8 @@ void ParticipantCorrectionWindow::sendCorrection()
     QStringList fresh = m_session.document().Wettkampfdatei();
     QStringList relay;
     if (const QString& path = m_session.document().WettkampfDateiName(); !path.isEmpty()) {
-        const textfile::Status read = EventDocument::readFiles(path, fresh, relay);
+        const textfile::Status read
+            = EventDocument::readFilesOf(EventIdentity::of(m_session.document().Wettkampfdatei()), path, fresh, relay);
         if (!read.ok()) {
             m_session.prompter().error(read.message);
             return;

@@ -93,7 +93,7 @@ void ParticipantEntryWindow::prepare()
     // An entry typed and not sent (or sent and not yet confirmed) is asked about before the window
     // closes: its title bar, the event or the program closing. Escape closes nothing here.
     m_typedEntry.setAreas({ this });
-    addCloseQuestion(this, [this] { return mayDropEntry(kDropTypedInputQuestion); });
+    addCloseQuestion(this, [this] { return mayDropEntry(dropTypedInputQuestion(this)); });
 }
 
 bool ParticipantEntryWindow::mayDropEntry(const QString& question)

@@ -151,7 +151,7 @@ TeamClassWindow::TeamClassWindow(const QString& title, const QStringList& admitt
         },
         kDropRenameQuestion);
     addCloseQuestion(
-        this, [this] { return !draftTyped() || m_prompter.confirm(kDropTypedInputQuestion, SafeAnswer::No); });
+        this, [this] { return !draftTyped() || m_prompter.confirm(dropTypedInputQuestion(this), SafeAnswer::No); });
 
     SetFormDesign(this);
 
