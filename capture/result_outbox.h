@@ -196,6 +196,9 @@ public:
         // Put into the list, each over what the server held at the reading after the last answer;
         // none is sent yet.
         QList<qsizetype> senden;
+        // What was put for each of them, in the order of `senden`, so that a window whose own file
+        // then refuses the value can take it back (zuruecknehmen); id 0 for a request without a result.
+        QList<Vormerkung> vormerkungen;
         // Answered "Nein" (or Escape): the server's value stays, the value is the window's again.
         QList<qsizetype> behalten;
         // What the server holds could not be read before the first question: nothing was put.

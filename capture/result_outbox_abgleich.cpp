@@ -96,10 +96,13 @@ ResultOutbox::Abgleich ResultOutbox::abgleichen(const QList<Abgleichwert>& werte
         }
         a.senden.append(i);
         const NetzAnfrage& anfrage = werte.at(i).request.anfrage;
-        if (!istErgebnis(anfrage.Befehl))
+        if (!istErgebnis(anfrage.Befehl)) {
+            a.vormerkungen.append(Vormerkung {});
             continue;
+        }
         const QString beimServer = ergebnisIn(*stand, anfrage.Startnummer);
         const Vormerkung v = vormerkenUeber(anfrage, 0.0, Sicherung::MitDemStapel, std::nullopt, beimServer);
+        a.vormerkungen.append(v);
         if (v.id == 0)
             continue;
         gesetzt = true;
