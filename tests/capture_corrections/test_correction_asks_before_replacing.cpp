@@ -5,7 +5,11 @@
 #include "capture/manual/manual_entry.h"
 #include "capture/result_outbox.h"
 #include "capture/ui/corrections/correction_entries.h"
+#include "capture/ui/corrections/error_list_dialog.h"
+#include "core/network/server_sockets.h"
 #include "tests/capture_corrections/server_process_event.h"
+
+#include <QTimer>
 
 #include <ostream>
 #include <vector>
@@ -142,5 +146,108 @@ INSTANTIATE_TEST_SUITE_P(Rows, CorrectionCompareAskSend,
             { { Store::When::BeforeSave, 0, "00:50:00,0" }, { Store::When::WhileQuestion, 0, "00:51:00,0" } },
             { Reply::Ja, Reply::Nein } }),
     [](const ::testing::TestParamInfo<CorrectionRow>& row) { return std::string(row.param.name); });
+
+// --- The timing window's error list ------------------------------------------------------------
+
+struct ErrorListRow {
+    const char* name;
+    const char* storedBefore = nullptr; // a workstation stores this for 124 before "Speichern"
+    const char* storedWhileAsked = nullptr; // and this while the first question stands
+    std::vector<Reply> answers;
+};
+void PrintTo(const ErrorListRow& row, std::ostream* os) { *os << row.name; }
+
+class ErrorListCompareAskSend : public ServedEvent, public ::testing::WithParamInterface<ErrorListRow> {
+protected:
+    // A workstation of this server stores `value` for `nr` through it.
+    void storeElsewhere(int nr, const QString& value)
+    {
+        sockettest::RawStation other;
+        ASSERT_TRUE(other.connectTo(t.session.serverSockets().serverPort(ServerPort::Requests)));
+        other.send(manualentry::ergebnisAnfrage(other.clientId(), nr, value + u';'));
+        ASSERT_TRUE(waitForLeistung(nr, value)) << leistung(nr).toStdString();
+    }
+};
+
+// The timing window at the server: its error list holds a finish of 124 (0:40:00,0 net), now a
+// registered runner; a workstation stores values for him at the moments of the row, and
+// "Fehlerliste bearbeiten", "Speichern" are answered as the row says. Every question names the
+// runner, the time and what the server holds at that moment (and "another station" once it changed
+// while a question stood). Afterwards 124 holds the error list's time only where every question
+// was answered "Ja", and its record has left the error file for the results file; else he holds
+// what the workstation stored last, and the record is still in the error file and nothing of it in
+// the results file.
+TEST_P(ErrorListCompareAskSend, NothingAWorkstationStoredIsReplacedUnasked)
+{
+    const ErrorListRow& row = GetParam();
+    t.session.settings().setFile(dir.filePath("Velocan.Ini"));
+    t.state().ZeitmessHinweis = false;
+    serve(eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") }));
+    TimeReaderWindow timing(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, timing);
+    timing.setHooks(hooks);
+    TZwischenZeiten r = ResultsFile::neuerFehlerDatensatz(124);
+    r.LaufZeit[1] = tage(50 * 60'000);
+    r.ZwischenZeiten = 2;
+    ASSERT_TRUE(timing.errorFile().rewrite({ r }));
+
+    QString zuletzt = leistung(124);
+    if (row.storedBefore) {
+        ASSERT_NO_FATAL_FAILURE(storeElsewhere(124, QString::fromLatin1(row.storedBefore)));
+        zuletzt = QString::fromLatin1(row.storedBefore);
+    }
+    QStringList asked;
+    bool alleJa = true;
+    t.prompter.clear();
+    t.prompter.setResponder([&](const test::ScriptedPrompter::Prompt& p) {
+        const int q = static_cast<int>(asked.size());
+        asked << p.text;
+        EXPECT_TRUE(
+            p.text.contains("Startnummer 124") && p.text.contains("00:40:00,0") && p.text.contains(leistung(124)))
+            << p.text.toStdString();
+        EXPECT_EQ(p.text.contains("andere Station"), q > 0) << p.text.toStdString();
+        EXPECT_LT(q, static_cast<int>(row.answers.size()))
+            << "asked more than the row expects: " << p.text.toStdString();
+        const Reply reply
+            = q < static_cast<int>(row.answers.size()) ? row.answers.at(static_cast<std::size_t>(q)) : Reply::Escape;
+        alleJa = alleJa && reply == Reply::Ja;
+        if (q == 0 && row.storedWhileAsked) {
+            EXPECT_NO_FATAL_FAILURE(storeElsewhere(124, QString::fromLatin1(row.storedWhileAsked)));
+            zuletzt = QString::fromLatin1(row.storedWhileAsked);
+        }
+        return reply == Reply::Ja ? MsgResult::Yes : reply == Reply::Nein ? MsgResult::No : p.safe;
+    });
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<ErrorListDialog*>(w); d && d->isVisible())
+                QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+    });
+    timing.m_editErrorListAction->trigger();
+    EXPECT_EQ(asked.size(), static_cast<qsizetype>(row.answers.size())) << asked.join(u'|').toStdString();
+
+    if (alleJa) {
+        EXPECT_TRUE(waitForLeistung(124, "00:40:00,0")) << leistung(124).toStdString();
+        EXPECT_EQ(timing.errorFile().count(), 0);
+        EXPECT_TRUE(timing.resultsFile().contains(124));
+    } else {
+        // Past the list of results' pause before it sends again.
+        sockettest::waitUntil([] { return false; }, ResultOutbox::kWiederholungMs + 500);
+        EXPECT_EQ(leistung(124), zuletzt) << "replaced unasked";
+        ASSERT_EQ(timing.errorFile().count(), 1) << "the time stays in the error list";
+        EXPECT_EQ(timing.errorFile().at(0).Startnr, 124);
+        EXPECT_FALSE(timing.resultsFile().contains(124));
+    }
+    EXPECT_TRUE(sockettest::waitUntil([&] { return ResultOutbox::of(t.session).anzahl() == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ErrorListCompareAskSend,
+    ::testing::Values(ErrorListRow { "NothingStoredElsewhereGoesUnasked", nullptr, nullptr, {} },
+        ErrorListRow { "StoredBeforeSaveJa", "00:50:00,0", nullptr, { Reply::Ja } },
+        ErrorListRow { "StoredBeforeSaveNein", "00:50:00,0", nullptr, { Reply::Nein } },
+        ErrorListRow { "StoredBeforeSaveEscape", "00:50:00,0", nullptr, { Reply::Escape } },
+        ErrorListRow { "StoredWhileTheQuestionStandsJaJa", "00:50:00,0", "00:51:00,0", { Reply::Ja, Reply::Ja } },
+        ErrorListRow { "StoredWhileTheQuestionStandsJaNein", "00:50:00,0", "00:51:00,0", { Reply::Ja, Reply::Nein } }),
+    [](const ::testing::TestParamInfo<ErrorListRow>& row) { return std::string(row.param.name); });
 
 } // namespace
