@@ -171,6 +171,15 @@ public:
     void stapelSenden(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done);
     // How long the list's own requests wait for their reply.
     void setAntwortFristMs(int ms) { m_antwortFristMs = ms; }
+    // What the server holds for the runner now ("kein Ergebnis" as kNoResult), read as the
+    // compare-ask-send step reads it; none when it cannot be read (`fehler` says why).
+    std::optional<QString> amServer(qint32 startnummer, QString& fehler);
+    // senden() of a value a window compared itself with what the server held (`gelesen`, as
+    // amServer() read it): the value goes over that reading, what the user chose to replace on his
+    // "Ja" when `gewaehlt`, and is compared once more right before it leaves; what another station
+    // stores meanwhile the list asks about itself, never replacing it unasked.
+    void sendenUeber(SentRequest request, const QString& gelesen, bool gewaehlt, int timeoutMs, const QObject* asker,
+        OutcomeCallback done);
 
     // --- Compare, ask and send: one step ------------------------------------------------------
     // A value a window sends on the user's word (a time the error list gives to a runner, a result
@@ -196,6 +205,9 @@ public:
         // Put into the list, each over what the server held at the reading after the last answer;
         // none is sent yet.
         QList<qsizetype> senden;
+        // What was put for each of them, in the order of `senden`, so that a window whose own file
+        // then refuses the value can take it back (zuruecknehmen); id 0 for a request without a result.
+        QList<Vormerkung> vormerkungen;
         // Answered "Nein" (or Escape): the server's value stays, the value is the window's again.
         QList<qsizetype> behalten;
         // What the server holds could not be read before the first question: nothing was put.

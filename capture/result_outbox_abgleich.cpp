@@ -96,10 +96,13 @@ ResultOutbox::Abgleich ResultOutbox::abgleichen(const QList<Abgleichwert>& werte
         }
         a.senden.append(i);
         const NetzAnfrage& anfrage = werte.at(i).request.anfrage;
-        if (!istErgebnis(anfrage.Befehl))
+        if (!istErgebnis(anfrage.Befehl)) {
+            a.vormerkungen.append(Vormerkung {});
             continue;
+        }
         const QString beimServer = ergebnisIn(*stand, anfrage.Startnummer);
         const Vormerkung v = vormerkenUeber(anfrage, 0.0, Sicherung::MitDemStapel, std::nullopt, beimServer);
+        a.vormerkungen.append(v);
         if (v.id == 0)
             continue;
         gesetzt = true;
@@ -129,6 +132,33 @@ ResultOutbox::Abgleich ResultOutbox::abgleichen(const QList<Abgleichwert>& werte
         bald();
     }
     return a;
+}
+
+std::optional<QString> ResultOutbox::amServer(qint32 startnummer, QString& fehler)
+{
+    const std::optional<Stand> stand = standDesServers(fehler);
+    if (!stand)
+        return std::nullopt;
+    return ergebnisIn(*stand, startnummer);
+}
+
+void ResultOutbox::sendenUeber(SentRequest request, const QString& gelesen, bool gewaehlt, int timeoutMs,
+    const QObject* asker, OutcomeCallback done)
+{
+    if (istErgebnis(request.anfrage.Befehl) && !m_abgeloest) {
+        const Vormerkung v = vormerkenUeber(request.anfrage, 0.0, Sicherung::Sofort, std::nullopt, gelesen);
+        if (v.id != 0) {
+            Laufend& l = laufend(v.id);
+            if (gewaehlt)
+                l.gewaehlt = gelesen;
+            if (!l.gehalten && l.unterwegs == 0) {
+                l.geprueft = false;
+                m_pruefen.insert(v.id);
+            }
+        }
+    }
+    // Sent as a batch's value: compared with what the server holds right before it leaves.
+    stapelSenden(std::move(request), timeoutMs, asker, std::move(done));
 }
 
 ResultOutbox::Vorpruefung ResultOutbox::vorDemSenden(quint64 id, QString& fehler)

@@ -6,6 +6,7 @@
 #include "core/competition_block.h"
 #include "core/event_document.h"
 #include "core/slot_count.h"
+#include "core/teilnehmerzeile.h"
 
 #include <algorithm>
 
@@ -180,6 +181,7 @@ FehlerlistenBearbeitung::Umwandlung FehlerlistenBearbeitung::umwandeln() const
             neu.ZwischenZeiten = s + versatz;
         }
         u.umgewandelt.append(neu);
+        u.herkunft.append(r);
     }
     return u;
 }
@@ -202,52 +204,132 @@ TZwischenZeiten zeitenZusammenfuehren(TZwischenZeiten ziel, const TZwischenZeite
     return ziel;
 }
 
+namespace {
+
+    // The converted records merged into the results file's, without the runners `ohne`; the runners
+    // the merge finishes, with their times.
+    struct Zusammenfuehrung {
+        QList<TZwischenZeiten> liste;
+        QList<FehlerlistenUebernahme::Ergebnis> ergebnisse;
+        int uebernommen = 0;
+    };
+    Zusammenfuehrung zusammenfuehren(const QList<TZwischenZeiten>& records, const QList<TZwischenZeiten>& umgewandelt,
+        Zeitaufloesung aufloesung, const QList<qint32>& ohne)
+    {
+        Zusammenfuehrung z;
+        z.liste = records;
+        QList<qsizetype> fertig;
+        for (const TZwischenZeiten& r : umgewandelt) {
+            if (ohne.contains(r.Startnr))
+                continue;
+            auto it = std::find_if(
+                z.liste.begin(), z.liste.end(), [&](const TZwischenZeiten& x) { return x.Startnr == r.Startnr; });
+            const bool warFertig = it != z.liste.end() && it->Status == u"OK";
+            if (it != z.liste.end()) {
+                *it = zeitenZusammenfuehren(*it, r);
+            } else {
+                z.liste.append(zeitenZusammenfuehren(r, r));
+                it = z.liste.end() - 1;
+            }
+            const qsizetype index = it - z.liste.begin();
+            if (it->Status == u"OK" && !warFertig && !fertig.contains(index))
+                fertig.append(index);
+            ++z.uebernommen;
+        }
+        for (qsizetype index : std::as_const(fertig)) {
+            const TZwischenZeiten& r = z.liste.at(index);
+            const Laufzeit ende = slotMillisekunden(r.LaufZeit[at(r.ZwischenZeiten)]);
+            if (ende > 0)
+                z.ergebnisse.append({ r.Startnr, LaufzeitFormatieren(ende, aufloesung) });
+        }
+        return z;
+    }
+
+} // namespace
+
+QString fehlerlistenFrage(qint32 startnummer, const QString& zeit, const ResultOutbox::Abgleichfrage& f)
+{
+    const QString nr = QString::number(startnummer);
+    const QString beimServer = ResultOutbox::inWorten(f.beimServer);
+    QString text;
+    if (f.vorher && f.vorherJa)
+        text = QStringLiteral("Sie hatten gewählt, dass die Zeit %1 aus der Fehlerliste %2 des Servers für den Läufer "
+                              "mit der Startnummer %3 ersetzt. Seitdem hat eine andere Station für ihn %4 gespeichert.")
+                   .arg(zeit, ResultOutbox::inWorten(*f.vorher), nr, beimServer);
+    else if (f.vorher)
+        text = QStringLiteral("Für den Läufer mit der Startnummer %1 hielt der Server %2; während Sie gefragt "
+                              "wurden, hat eine andere Station für ihn %3 gespeichert.")
+                   .arg(nr, ResultOutbox::inWorten(*f.vorher), beimServer);
+    else
+        text = QStringLiteral("Für den Läufer mit der Startnummer %1 hält der Server %2; diese Station hat es nicht "
+                              "gesendet.")
+                   .arg(nr, beimServer);
+    return text
+        + QStringLiteral("\r\n\r\nMöchten Sie %1 mit der Zeit %2 aus der Fehlerliste überschreiben?")
+              .arg(beimServer, zeit)
+        + QStringLiteral("\r\n\r\nBei \"Nein\" bleibt %1 beim Server, und die Zeit bleibt in der Fehlerliste.")
+              .arg(beimServer);
+}
+
 FehlerlistenUebernahme fehlerlisteUebernehmen(ResultsFile& zeiten, ResultsFile& fehler,
-    const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung, ResultOutbox* ausgang)
+    const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung, ResultOutbox* ausgang,
+    const FehlerlistenFrage& frage)
 {
     FehlerlistenUebernahme u;
-    QList<TZwischenZeiten> liste = zeiten.records();
-    QList<qsizetype> fertig;
-    for (const TZwischenZeiten& r : umwandlung.umgewandelt) {
-        auto it = std::find_if(
-            liste.begin(), liste.end(), [&](const TZwischenZeiten& z) { return z.Startnr == r.Startnr; });
-        const bool warFertig = it != liste.end() && it->Status == u"OK";
-        if (it != liste.end()) {
-            *it = zeitenZusammenfuehren(*it, r);
-        } else {
-            liste.append(zeitenZusammenfuehren(r, r));
-            it = liste.end() - 1;
-        }
-        const qsizetype index = it - liste.begin();
-        if (it->Status == u"OK" && !warFertig && !fertig.contains(index))
-            fertig.append(index);
-        ++u.uebernommen;
-    }
-    QList<FehlerlistenUebernahme::Ergebnis> ergebnisse;
-    for (qsizetype index : std::as_const(fertig)) {
-        const TZwischenZeiten& r = liste.at(index);
-        const Laufzeit ende = slotMillisekunden(r.LaufZeit[at(r.ZwischenZeiten)]);
-        if (ende > 0)
-            ergebnisse.append({ r.Startnr, LaufzeitFormatieren(ende, aufloesung) });
-    }
+    Zusammenfuehrung z = zusammenfuehren(zeiten.records(), umwandlung.umgewandelt, aufloesung, {});
+    QList<TZwischenZeiten> verbleibend = umwandlung.verbleibend;
     // Each finish is its runner's newest result: in the station's list before the results file.
     QList<ResultOutbox::Vormerkung> vormerkungen;
-    if (ausgang) {
-        for (const FehlerlistenUebernahme::Ergebnis& e : std::as_const(ergebnisse))
+    if (ausgang && frage && !z.ergebnisse.isEmpty()) {
+        // Compare, ask and send as one step of the list: a value another station stored for a
+        // runner (also while a question stands) is replaced only on "Ja".
+        QList<ResultOutbox::Abgleichwert> werte;
+        for (const FehlerlistenUebernahme::Ergebnis& e : std::as_const(z.ergebnisse)) {
+            QStringList ersetzbar { kNoResult.toString() };
+            if (const std::optional<ResultOutbox::Eintrag> da = ausgang->eintrag(e.startnummer)) {
+                ersetzbar.append(da->wert());
+                ersetzbar.append(da->grundlage.split(u'|', Qt::SkipEmptyParts));
+            }
+            SentRequest request(DetectionProcessing::chipErgebnis(e.startnummer, e.zeit));
+            werte.append({ request, ersetzbar });
+        }
+        const QList<FehlerlistenUebernahme::Ergebnis> ergebnisse = z.ergebnisse;
+        const ResultOutbox::Abgleich a
+            = ausgang->abgleichen(werte, [&frage, &ergebnisse](const ResultOutbox::Abgleichfrage& f) {
+                  const FehlerlistenUebernahme::Ergebnis& e = ergebnisse.at(f.index);
+                  return frage(e.startnummer, e.zeit, f);
+              });
+        if (!a.fehler.isEmpty()) {
+            u.abgleichFehler = a.fehler;
+            return u;
+        }
+        for (qsizetype i : a.behalten)
+            u.behalten.append(ergebnisse.at(i).startnummer);
+        vormerkungen = a.vormerkungen;
+        if (!u.behalten.isEmpty()) {
+            // The runners kept out: merged without them, and their records stay in the error file.
+            z = zusammenfuehren(zeiten.records(), umwandlung.umgewandelt, aufloesung, u.behalten);
+            for (qsizetype i = 0; i < umwandlung.umgewandelt.size(); ++i)
+                if (u.behalten.contains(umwandlung.umgewandelt.at(i).Startnr))
+                    verbleibend.append(umwandlung.herkunft.value(i, umwandlung.umgewandelt.at(i)));
+        }
+    } else if (ausgang) {
+        for (const FehlerlistenUebernahme::Ergebnis& e : std::as_const(z.ergebnisse))
             vormerkungen.append(ausgang->vormerken(
                 DetectionProcessing::chipErgebnis(e.startnummer, e.zeit), 0.0, ResultOutbox::Sicherung::MitDemStapel));
         (void)ausgang->sichern(); // a failure is kept with the list and shown in its state
     }
-    if (!umwandlung.umgewandelt.isEmpty()) {
-        u.zeitdatei = zeiten.rewrite(liste);
+    u.uebernommen = z.uebernommen;
+    if (z.uebernommen > 0) {
+        u.zeitdatei = zeiten.rewrite(z.liste);
         if (!u.zeitdatei.ok()) {
             for (qsizetype i = vormerkungen.size() - 1; i >= 0; --i)
                 ausgang->zuruecknehmen(vormerkungen.at(i));
             return u;
         }
     }
-    u.ergebnisse = ergebnisse;
-    u.fehlerdatei = fehler.rewrite(umwandlung.verbleibend);
+    u.ergebnisse = z.ergebnisse;
+    u.fehlerdatei = fehler.rewrite(verbleibend);
     return u;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/result_outbox.h"
 #include "capture/results_file.h"
 #include "core/time_text.h"
 #include "core/timing_records.h"
@@ -8,10 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace velocan {
 
 class EventDocument;
-class ResultOutbox;
 
 // The error list editor's work ("Fehlerliste bearbeiten"): error records of numbers that were not
 // registered when they were detected, recognised again against the participants, turned into
@@ -49,6 +51,9 @@ public:
     struct Umwandlung {
         QList<TZwischenZeiten> umgewandelt;
         QList<TZwischenZeiten> verbleibend;
+        // The error record each converted one came from, in the order of `umgewandelt`: it stays in
+        // the error file when its runner's time is not taken over.
+        QList<TZwischenZeiten> herkunft;
     };
     Umwandlung umwandeln() const;
 
@@ -85,13 +90,28 @@ struct FehlerlistenUebernahme {
     FileStatus fehlerdatei;
     int uebernommen = 0;
     QList<Ergebnis> ergebnisse; // the runners finished by the merge, for the server, in order
-    bool ok() const { return zeitdatei.ok() && fehlerdatei.ok(); }
+    // Runners whose time was answered "Nein" (or Escape): the server keeps its value, and their
+    // records stay in the error file.
+    QList<qint32> behalten;
+    // What the server holds could not be read to compare with: nothing was written.
+    QString abgleichFehler;
+    bool ok() const { return abgleichFehler.isEmpty() && zeitdatei.ok() && fehlerdatei.ok(); }
 };
+// The question of the compare-ask-send step before runner `startnummer`'s time `zeit` from the
+// error list replaces what the server holds for him; true: "Ja".
+using FehlerlistenFrage
+    = std::function<bool(qint32 startnummer, const QString& zeit, const ResultOutbox::Abgleichfrage& frage)>;
 // The finished runners' results are put into the station's list of results (`ausgang`, when
 // given) before the results file is rewritten, and taken back when the write fails; the list
-// sends them.
+// sends them. With `frage`, that is the one compare-ask-send step of the list (ResultOutbox::
+// abgleichen): where the server holds for a runner what this station did not send (another station
+// stored it, also while a question stands), his time is taken over only on "Ja"; on "Nein" his
+// records stay in the error file and nothing of them is written.
 FehlerlistenUebernahme fehlerlisteUebernehmen(ResultsFile& zeiten, ResultsFile& fehler,
-    const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung, ResultOutbox* ausgang = nullptr);
+    const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung, ResultOutbox* ausgang = nullptr,
+    const FehlerlistenFrage& frage = {});
+// The question text of that step.
+QString fehlerlistenFrage(qint32 startnummer, const QString& zeit, const ResultOutbox::Abgleichfrage& frage);
 
 // One converted record merged into the runner's record `ziel`: the empty slots take its times; the
 // current slot and the status follow the slots (finished when the finish slot holds a time).

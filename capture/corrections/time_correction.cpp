@@ -159,26 +159,75 @@ KorrekturPruefung korrekturPruefen(const KorrekturLaeufer& laeufer, const TZwisc
     return p;
 }
 
-KorrekturGespeichert korrekturSpeichern(Session& session, ResultOutbox& outbox, ResultsFile& zeiten,
-    const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung)
+SentRequest korrekturAnfrage(qint32 clientId, const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung)
 {
-    KorrekturGespeichert g;
-    ClientPart& client = session.client();
     const bool fertig = datensatz.Status == u"OK" && slotcount::gueltigerSlot(datensatz.ZwischenZeiten);
     const Laufzeit ende = fertig ? slotMillisekunden(datensatz.LaufZeit[at(datensatz.ZwischenZeiten)]) : 0;
     SentRequest request;
     if (ende > 0) {
         const QString zeit = LaufzeitFormatieren(ende, aufloesung);
-        request.anfrage = ergebnisAnfrage(client.ClientID(), commands::ChipErgebnis, datensatz.Startnr, zeit);
+        request.anfrage = ergebnisAnfrage(clientId, commands::ChipErgebnis, datensatz.Startnr, zeit);
         request.task = QStringLiteral("die korrigierte Endzeit %1 der Startnummer %2").arg(zeit).arg(datensatz.Startnr);
     } else {
-        request.anfrage
-            = ergebnisAnfrage(client.ClientID(), commands::LoeschErgebnis, datensatz.Startnr, kNoResult.toString());
+        request.anfrage = ergebnisAnfrage(clientId, commands::LoeschErgebnis, datensatz.Startnr, kNoResult.toString());
         request.task = QStringLiteral("die Löschung der Endzeit der Startnummer %1").arg(datensatz.Startnr);
     }
+    return request;
+}
+
+QStringList korrekturErsetzbar(
+    const ResultOutbox& outbox, qint32 startnummer, const QList<TZwischenZeiten>& eigene, Zeitaufloesung aufloesung)
+{
+    QStringList ersetzbar { kNoResult.toString() };
+    for (const TZwischenZeiten& r : eigene)
+        ersetzbar.append(
+            ResultOutbox::Eintrag::ergebnisText(korrekturAnfrage(0, r, aufloesung).anfrage.Name).chopped(1));
+    if (const std::optional<ResultOutbox::Eintrag> e = outbox.eintrag(startnummer)) {
+        ersetzbar.append(e->wert());
+        ersetzbar.append(e->grundlage.split(u'|', Qt::SkipEmptyParts));
+    }
+    return ersetzbar;
+}
+
+QString korrekturFrage(qint32 startnummer, const QString& korrektur, const ResultOutbox::Abgleichfrage& f)
+{
+    const QString nr = QString::number(startnummer);
+    const QString beimServer = ResultOutbox::inWorten(f.beimServer);
+    QString text;
+    if (f.vorher && f.vorherJa)
+        text = QStringLiteral("Sie hatten gewählt, dass Ihre Korrektur %1 des Servers für den Läufer mit der "
+                              "Startnummer %2 ersetzt. Seitdem hat eine andere Station für ihn %3 gespeichert.")
+                   .arg(ResultOutbox::inWorten(*f.vorher), nr, beimServer);
+    else if (f.vorher)
+        text = QStringLiteral("Für den Läufer mit der Startnummer %1 hielt der Server %2; während Sie gefragt "
+                              "wurden, hat eine andere Station für ihn %3 gespeichert.")
+                   .arg(nr, ResultOutbox::inWorten(*f.vorher), beimServer);
+    else
+        text = QStringLiteral("Für den Läufer mit der Startnummer %1 hält der Server %2; diese Station hat es nicht "
+                              "gesendet.")
+                   .arg(nr, beimServer);
+    const bool loeschen = ResultOutbox::gleicherWert(korrektur, kNoResult.toString());
+    return text
+        + (loeschen ? QStringLiteral("\r\n\r\nMöchten Sie %1 beim Server löschen?").arg(beimServer)
+                    : QStringLiteral("\r\n\r\nMöchten Sie %1 mit Ihrer Korrektur %2 überschreiben?")
+                          .arg(beimServer, korrektur))
+        + QStringLiteral("\r\n\r\nBei \"Nein\" bleibt %1 beim Server, und nichts wird gespeichert: Ihre Zeiten "
+                         "bleiben im Fenster.")
+              .arg(beimServer);
+}
+
+KorrekturGespeichert korrekturSpeichern(Session& session, ResultOutbox& outbox, ResultsFile& zeiten,
+    const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung,
+    const std::optional<ResultOutbox::Vormerkung>& abgeglichen)
+{
+    KorrekturGespeichert g;
+    ClientPart& client = session.client();
+    const SentRequest request = korrekturAnfrage(client.ClientID(), datensatz, aufloesung);
     // The correction is the runner's newest result: in the station's list before the results
     // file has it, so that an older finish still waiting there never follows it to the server.
-    const ResultOutbox::Vormerkung vormerkung = outbox.vormerken(request.anfrage, datensatz.Uhrzeit);
+    // Put by the compare-ask-send step already, over what the server held after the last answer.
+    const ResultOutbox::Vormerkung vormerkung
+        = abgeglichen ? *abgeglichen : outbox.vormerken(request.anfrage, datensatz.Uhrzeit);
     // The index is looked up now: the timing window may have added records while the window was open.
     g.index = zeiten.indexOf(datensatz.Startnr);
     g.neu = g.index < 0;

@@ -2,6 +2,7 @@
 
 #include "capture/corrections/corrections_common.h"
 #include "capture/detection_processing.h"
+#include "capture/result_outbox.h"
 #include "capture/results_file.h"
 #include "core/time_text.h"
 #include "core/timing_records.h"
@@ -13,8 +14,6 @@
 #include <optional>
 
 namespace velocan {
-
-class ResultOutbox;
 
 class Session;
 
@@ -71,8 +70,24 @@ struct KorrekturGespeichert {
     qsizetype index = -1; // the record's place in the results file
 };
 // `outbox`: the list of the event whose results file `zeiten` is (the timing window's).
+// `abgeglichen`: what the compare-ask-send step (ResultOutbox::abgleichen) put for the record's
+// request, when the window ran it; taken back when the results file refuses the record.
 KorrekturGespeichert korrekturSpeichern(Session& session, ResultOutbox& outbox, ResultsFile& zeiten,
-    const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung);
+    const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung,
+    const std::optional<ResultOutbox::Vormerkung>& abgeglichen = std::nullopt);
+
+// The request that tells the server a record: "chipErgebnis" with its finish time, or
+// "LoeschErgebnis" when it holds none.
+SentRequest korrekturAnfrage(qint32 clientId, const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung);
+// What the server may hold for the runner that a correction replaces without a question: no
+// result, and what this station sent for him (the records `eigene`: as the window showed it and as
+// the results file holds it now; the value its list of results still holds for him and what that
+// goes over).
+QStringList korrekturErsetzbar(
+    const ResultOutbox& outbox, qint32 startnummer, const QList<TZwischenZeiten>& eigene, Zeitaufloesung aufloesung);
+// The question of the compare-ask-send step before the correction `korrektur` (a result text
+// without ';') replaces what the server holds for the runner.
+QString korrekturFrage(qint32 startnummer, const QString& korrektur, const ResultOutbox::Abgleichfrage& frage);
 
 // --- Series correction ----------------------------------------------------------------------------
 

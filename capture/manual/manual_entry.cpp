@@ -639,21 +639,36 @@ void ManualEntry::keep()
     m_keepError = s.ok() ? QString() : s.message;
 }
 
-QString ManualEntry::knownTime(const Teilnehmer& t) const
+ManualEntry::Known ManualEntry::knownTime(const Teilnehmer& t)
 {
-    QString bisher = m_sentResults.value(t.startnummer);
-    if (bisher.isEmpty() && t.hatErgebnis())
-        bisher = t.leistung;
-    return bisher;
+    // Compared with what the server holds at this moment, never with the copy read at the log-on
+    // nor with what this station sent earlier: another station may have stored a time since.
+    ResultOutbox& outbox = m_transfer->outbox();
+    const qint32 nr = t.startnummer.toInt();
+    QString fehler;
+    const std::optional<QString> amServer = outbox.amServer(nr, fehler);
+    Known k;
+    k.gelesen = amServer ? *amServer : t.leistung;
+    if (k.gelesen.trimmed().isEmpty())
+        k.gelesen = kAnnulliert;
+    if (k.gelesen != kAnnulliert) {
+        k.time = k.gelesen;
+        return k;
+    }
+    // The server holds none: a time of this station still on its way to it counts.
+    if (const std::optional<ResultOutbox::Eintrag> e = outbox.eintrag(nr);
+        e && e->befehl != commands::LoeschErgebnis && e->wert() != kAnnulliert)
+        k.time = e->wert();
+    return k;
 }
 
 ManualEntry::OverwriteQuestion ManualEntry::keepOut(
-    const QString& startnummer, const QString& reading, const QString& ergebnistext, const QString& known)
+    const QString& startnummer, const QString& reading, const QString& ergebnistext, const Known& known)
 {
     m_errorList.append({ startnummer, reading, false });
     keep();
     noteTaken(startnummer, ergebnistext.chopped(ergebnistext.endsWith(u';') ? 1 : 0));
-    return { startnummer, reading, ergebnistext, known, m_lastTaken.value(startnummer) };
+    return { startnummer, reading, ergebnistext, known.time, known.gelesen, m_lastTaken.value(startnummer) };
 }
 
 bool ManualEntry::isNewest(const OverwriteQuestion& q) const { return m_lastTaken.value(q.startnummer) == q.taken; }
@@ -663,18 +678,21 @@ ManualEntry::OverwriteOutcome ManualEntry::overwrite(const OverwriteQuestion& q)
     using Kind = OverwriteOutcome::Kind;
     const qsizetype row = m_errorList.eintraege().indexOf(Fehlereintrag { q.startnummer, q.reading, false });
     if (row < 0)
-        return { Kind::Gone, {} };
+        return { Kind::Gone, {}, {} };
     if (!isNewest(q))
-        return { Kind::Superseded, {} };
-    // What the runner holds now, with the results that came in since the question was asked.
+        return { Kind::Superseded, {}, {} };
+    // What the server holds for the runner now: a time stored meanwhile (also while the question
+    // stood) is asked about again, never replaced unasked.
     const std::optional<Teilnehmer> t = find(q.startnummer);
-    const QString known = t ? knownTime(*t) : QString();
-    if (known != q.known)
-        return { Kind::KnownChanged, known };
+    const Known known = t ? knownTime(*t) : Known {};
+    if (known.time != q.known || known.gelesen != q.gelesen)
+        return { Kind::KnownChanged, known.time, known.gelesen };
     m_errorList.loeschen(row);
     keep();
-    send(q.startnummer, q.ergebnistext);
-    return { Kind::Sent, {} };
+    // Over what the user chose to replace: the list of results compares once more right before
+    // it leaves.
+    send(q.startnummer, q.ergebnistext, ResultTransfer::Ueber { q.gelesen, true });
+    return { Kind::Sent, {}, {} };
 }
 
 void ManualEntry::noteTaken(const QString& startnummer, const QString& ergebnis)
@@ -683,7 +701,8 @@ void ManualEntry::noteTaken(const QString& startnummer, const QString& ergebnis)
     emit timeTaken(startnummer, ergebnis);
 }
 
-void ManualEntry::send(const QString& startnummer, const std::optional<QString>& text)
+void ManualEntry::send(
+    const QString& startnummer, const std::optional<QString>& text, const std::optional<ResultTransfer::Ueber>& ueber)
 {
     const qint32 nr = startnummer.toInt();
     const qint32 id = m_session.client().ClientID();
@@ -693,7 +712,8 @@ void ManualEntry::send(const QString& startnummer, const std::optional<QString>&
     // value until the server has it, sends it again without a reply and keeps it over the
     // program's end. Nothing of it stays in the error list.
     m_transfer->sendSingle(
-        a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); });
+        a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); },
+        ueber);
     m_session.state().ErgebnisseVorhanden = false;
     // Nothing older than this value is sent for the runner afterwards, also not a time an earlier
     // run left in the error list to be sent.
@@ -701,10 +721,6 @@ void ManualEntry::send(const QString& startnummer, const std::optional<QString>&
     noteTaken(startnummer, sent.ergebnis);
     m_unconfirmed.append(sent);
     keep();
-    if (sent.ergebnis.isEmpty())
-        m_sentResults.remove(startnummer);
-    else
-        m_sentResults.insert(startnummer, sent.ergebnis);
 }
 
 bool ManualEntry::settled(const SentResult& sent)
@@ -802,9 +818,6 @@ void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome out
         return;
     }
     if (stored) {
-        // The server holds it: a time stopped for the runner later asks before it replaces it.
-        if (!m_sentResults.contains(sent.startnummer))
-            m_sentResults.insert(sent.startnummer, sent.ergebnis);
         emit settledLate(sent.startnummer, sent.ergebnis + u';', true);
         tell(spaet
                 + QStringLiteral("Der Server hat das Ergebnis %1 der Startnummer %2 gespeichert.")
@@ -812,8 +825,6 @@ void ManualEntry::settleLate(const SentResult& sent, ResultTransfer::Outcome out
             false);
         return;
     }
-    if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
-        m_sentResults.remove(sent.startnummer);
     if (!answered) {
         // Not sent any more on the user's "Nein" to the list of results' question: the list has put
         // the time into the error list already (keepNo), and its reason says so.
@@ -892,8 +903,6 @@ void ManualEntry::fileRefused(const SentResult& sent, const QString& why)
         emit notStored(sent);
         return;
     }
-    if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
-        m_sentResults.remove(sent.startnummer);
     // It needs the user: it waits in the error list to be given to the right participant.
     m_errorList.append({ sent.startnummer, sent.ergebnis, false });
     keep();

@@ -257,12 +257,21 @@ public:
     // the station's list of results, which keeps it until the server has it, also without a
     // connection and over the program's end. One that waits for a server is told, never filed in
     // the error list; one the server refuses is filed there with its number.
-    void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
+    // `ueber`: what the server held for the runner as the window read it (and whether the user
+    // chose to replace it): the list of results compares once more with what the server holds
+    // right before the value leaves, and asks about a value stored meanwhile.
+    void send(const QString& startnummer, const std::optional<QString>& ergebnistext,
+        const std::optional<ResultTransfer::Ueber>& ueber = std::nullopt);
     // The results sent from here that wait for the server, oldest first.
     const QList<SentResult>& unconfirmed() const { return m_unconfirmed; }
-    // The time this station knows for the participant: the last one it sent, else the one the
-    // event copy holds; empty when there is none. A time stopped for him asks before replacing it.
-    QString knownTime(const manualentry::Teilnehmer& t) const;
+    // What a time stopped for the participant would replace, read now: what the server holds for
+    // him (the station's copy of the event only when the server's event cannot be read), else the
+    // time this station took for him that is still on its way to the server.
+    struct Known {
+        QString time; // the time the question names; empty when there is none: no question
+        QString gelesen; // what the server holds, as read: the value goes over it
+    };
+    Known knownTime(const manualentry::Teilnehmer& t);
 
     // The question whether a time stopped for a participant who has one replaces it: what it
     // names, and which of his times it is about.
@@ -271,12 +280,13 @@ public:
         QString reading; // the time stopped, as it waits in the error list
         QString ergebnistext; // what "Ja" sends, with its closing ";"
         QString known; // the time it would replace
+        QString gelesen; // what the server held when it was asked: "Ja" sends over it
         quint64 taken = 0; // the runner's time taken when it was asked
     };
     // A time stopped for a participant who has one (`known`): it waits in the error list, to be
     // given to the right start number or sent after all (`overwrite`).
     OverwriteQuestion keepOut(
-        const QString& startnummer, const QString& reading, const QString& ergebnistext, const QString& known);
+        const QString& startnummer, const QString& reading, const QString& ergebnistext, const Known& known);
     // Whether no time of the runner has been taken (sent or stopped) since `q` was asked.
     bool isNewest(const OverwriteQuestion& q) const;
     // What became of a "Ja" to an overwrite question.
@@ -289,6 +299,7 @@ public:
         };
         Kind kind = Kind::Sent;
         QString known; // KnownChanged: the time he holds now (empty: none)
+        QString gelesen; // KnownChanged: what the server holds now, as read
     };
     // The user's "Ja": sends the time kept out, but only while the question still names what
     // stands; an older time is never sent over a newer one.
@@ -344,9 +355,6 @@ private:
     QString m_takenOver;
     QList<capturerecovery::Angebot::Frage> m_keptOffered; // asked by openingQuestions()
     QList<SentResult> m_unconfirmed;
-    // The last result sent for a start number (confirmed or still waiting): a station whose copy of
-    // the event is not the server's file knows its own times by it.
-    QHash<QString, QString> m_sentResults;
     // The times taken so far, and the last one per start number: a question asked before the
     // runner's last time was taken no longer stands.
     quint64 m_taken = 0;

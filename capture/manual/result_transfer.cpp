@@ -31,12 +31,12 @@ ResultTransfer::ResultTransfer(Session& session, int timeoutMs, QObject* parent)
 
 bool ResultTransfer::listRetired() const { return m_outbox->abgeloest(); }
 
-void ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
+void ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done, const std::optional<Ueber>& ueber)
 {
     // Through the list of results also without a connection: it keeps the value and sends it
     // once a server is there. The outcome comes after the reply's socket read has returned: the
     // receiver may show a box.
-    m_outbox->senden(anfrage, m_timeoutMs, this, [this, done = std::move(done)](const ReplyOutcome& outcome) {
+    ResultOutbox::OutcomeCallback told = [this, done = std::move(done)](const ReplyOutcome& outcome) {
         switch (outcome.kind) {
         case ReplyOutcome::Kind::Stored:
             done(Outcome::Confirmed, QString());
@@ -51,7 +51,11 @@ void ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
             // Never sent (no connection, or the window's event is no longer the open one): not a
             // value the server left unanswered. A retired list says so at once: told from the
             // event loop, after the sender has noted what it sent.
-            const QString why = m_outbox->abgeloest()
+            // Or it waits in the list for the user's answer, or until what the server holds can be
+            // read to compare it with: the list says so.
+            const QString why = !m_outbox->abgeloest() && m_client.isConnected() && !outcome.reason.isEmpty()
+                ? outcome.reason
+                : m_outbox->abgeloest()
                 ? QStringLiteral("die Veranstaltung dieses Fensters ist nicht mehr ge\u00F6ffnet; es bleibt f\u00FCr "
                                  "sie gesichert und wird gesendet, wenn sie wieder ge\u00F6ffnet ist.")
                 : QStringLiteral("keine Verbindung zum Server.");
@@ -63,7 +67,11 @@ void ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
             done(lateOutcome(outcome), outcome.reason);
             break;
         }
-    });
+    };
+    if (ueber)
+        m_outbox->sendenUeber(anfrage, ueber->gelesen, ueber->gewaehlt, m_timeoutMs, this, std::move(told));
+    else
+        m_outbox->senden(anfrage, m_timeoutMs, this, std::move(told));
 }
 
 bool ResultTransfer::sendList(const QList<QPair<qint32, QString>>& ergebnisse)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velocan {
 
@@ -54,7 +55,14 @@ public:
     // connection: NotSent, and it goes once a server is there); `done` follows once, from the event
     // loop (never inside the read of the reply, so that it may ask the user), and once more with a
     // late outcome when the value reaches the server or leaves the list later.
-    void sendSingle(const NetzAnfrage& anfrage, SingleDone done);
+    // `ueber`: what the server held for the runner as the window read it just before (and whether
+    // the user chose to replace it): the value goes over that and is compared once more right
+    // before it leaves (ResultOutbox::sendenUeber).
+    struct Ueber {
+        QString gelesen;
+        bool gewaehlt = false;
+    };
+    void sendSingle(const NetzAnfrage& anfrage, SingleDone done, const std::optional<Ueber>& ueber = std::nullopt);
     // The list it sends through has been retired (its event is no longer the open one): it keeps
     // what it is given for the event's next opening.
     bool listRetired() const;

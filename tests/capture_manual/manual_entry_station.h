@@ -128,6 +128,8 @@ protected:
         const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_SERVER_PROCESS), { m_path });
         if (port == 0)
             return false;
+        // A workstation, as the log-on makes it: what the server holds is its saved file.
+        m_s.state().Netzmodus = NetworkRole::Client;
         ClientPart& client = m_s.session.client();
         client.resetClientID();
         client.connectToServer("127.0.0.1", port);

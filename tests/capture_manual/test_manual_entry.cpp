@@ -173,7 +173,7 @@ namespace {
             EXPECT_EQ(resultInFile(12), "00:05:03,4");
             const std::optional<Teilnehmer> twelve = entry.find("12");
             ASSERT_TRUE(twelve);
-            EXPECT_EQ(entry.knownTime(*twelve), "00:05:03,4");
+            EXPECT_EQ(entry.knownTime(*twelve).time, "00:05:03,4");
 
             // 12 stopped twice again: each time waits in the error list; only the newer one may
             // be sent after all, and only once.

@@ -773,5 +773,94 @@ namespace {
             CompareRow { "StoredBetweenTheLastAnswerAndTheSendJa", { { W::WhileLost, 0, 15, "00:15:00,0" } }, { R::Ja },
                 0, { true } }),
         [](const ::testing::TestParamInfo<CompareRow>& row) { return std::string(row.param.name); });
+
+    // --- The stopwatch's question beside the number field ---------------------------------------
+
+    struct OverwriteRow {
+        const char* name;
+        bool ownFirst = false; // this station stops 12 at 0:12:00,0 first, and the server stores it
+        const char* storedBefore = nullptr; // another station stores this for 12 before he is stopped again
+        const char* storedWhileAsked = nullptr; // and this while the first question stands
+        std::vector<bool> answers; // "Ja"/"Nein" to the questions beside the number field, in order
+    };
+    void PrintTo(const OverwriteRow& row, std::ostream* os) { *os << row.name; }
+
+    class OverwriteQuestionTest : public ManualEntryOwnerTest, public ::testing::WithParamInterface<OverwriteRow> { };
+
+    // A workstation's technical stopwatch, 12 stopped at 0:20:00,0 after what the row stored for him
+    // (this station's own time, another station's). The question beside the number field names what
+    // the server holds at that moment, never this station's earlier time over another station's;
+    // a value stored while it stands is asked about again, naming both, on "Ja". Afterwards 12
+    // holds the time only where every question was answered "Ja", else what the server held, and
+    // then the time is in the error list with his number. No box opens.
+    TEST_P(OverwriteQuestionTest, TheQuestionNamesWhatTheServerHoldsAndNothingIsReplacedUnasked)
+    {
+        const OverwriteRow& row = GetParam();
+        ASSERT_NO_FATAL_FAILURE(writeEvent({ participant(12, "10K", "M30"), participant(13, "10K", "M30") }));
+        ASSERT_NO_FATAL_FAILURE(serve());
+        auto w = window(Modus::TechnischeStoppuhr);
+        showActive(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        ASSERT_TRUE(w->stopwatch().running());
+        QString held = QStringLiteral("99:99:99,99");
+        if (row.ownFirst) {
+            m_clock.advance(12 * 60'000);
+            typeAtFocus(QStringLiteral("12\n"));
+            ASSERT_TRUE(waitForResult(12, "00:12:00,0"));
+            ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+            held = QStringLiteral("00:12:00,0");
+        }
+        if (row.storedBefore) {
+            ASSERT_NO_FATAL_FAILURE(storeElsewhere(12, QString::fromLatin1(row.storedBefore)));
+            held = QString::fromLatin1(row.storedBefore);
+        }
+        m_clock.advance((row.ownFirst ? 8 : 20) * 60'000);
+        typeAtFocus(QStringLiteral("12\n"));
+
+        bool allJa = true;
+        QString named; // what the question before named
+        for (std::size_t k = 0; k < row.answers.size(); ++k) {
+            ASSERT_EQ(w->m_notices->questions().size(), 1) << k << ": " << notices(*w).join(u'|').toStdString();
+            const QString text = w->m_notices->questions().first();
+            EXPECT_TRUE(text.contains("Startnummer 12") && text.contains("00:20:00,0")) << text.toStdString();
+            EXPECT_TRUE(text.contains(resultInFile(12)))
+                << "not what the server holds (" << resultInFile(12).toStdString() << "): " << text.toStdString();
+            if (k > 0) {
+                EXPECT_TRUE(text.contains("inzwischen statt der Laufzeit " + named)) << text.toStdString();
+            }
+            named = resultInFile(12);
+            if (k == 0 && row.storedWhileAsked) {
+                ASSERT_NO_FATAL_FAILURE(storeElsewhere(12, QString::fromLatin1(row.storedWhileAsked)));
+                held = QString::fromLatin1(row.storedWhileAsked);
+            }
+            allJa = allJa && row.answers.at(k);
+            ASSERT_NO_FATAL_FAILURE(answer(*w, row.answers.at(k)));
+            if (!row.answers.at(k))
+                break;
+        }
+        if (allJa) {
+            EXPECT_TRUE(waitForResult(12, "00:20:00,0")) << resultInFile(12).toStdString();
+            EXPECT_TRUE(filed(*w).isEmpty()) << filed(*w).join(u'|').toStdString();
+        } else {
+            // Past the list of results' pause before it sends again.
+            waitUntil([] { return false; }, ResultOutbox::kWiederholungMs + 500);
+            EXPECT_EQ(resultInFile(12), held) << "replaced unasked";
+            EXPECT_EQ(filed(*w), QStringList { "12;0:20:00,0;Fehler;" });
+        }
+        ASSERT_TRUE(waitUntil([&] { return m_s.session.client().requestsInFlight() == 0; }));
+        EXPECT_TRUE(w->m_notices->questions().isEmpty())
+            << "asked more than the row expects: " << w->m_notices->questions().join(u'|').toStdString();
+        EXPECT_EQ(ResultOutbox::of(m_s.session).anzahl(), 0);
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Rows, OverwriteQuestionTest,
+        ::testing::Values(OverwriteRow { "NothingHeldGoesUnasked", false, nullptr, nullptr, {} },
+            OverwriteRow { "OwnTimeReplacedElsewhereJa", true, "00:13:00,0", nullptr, { true } },
+            OverwriteRow { "OwnTimeReplacedElsewhereNein", true, "00:13:00,0", nullptr, { false } },
+            OverwriteRow { "StoredWhileOwnTimeIsAskedAboutJaJa", true, nullptr, "00:14:00,0", { true, true } },
+            OverwriteRow { "StoredWhileOwnTimeIsAskedAboutJaNein", true, nullptr, "00:14:00,0", { true, false } },
+            OverwriteRow { "StoredElsewhereTwiceJaNein", false, "00:13:00,0", "00:14:00,0", { true, false } }),
+        [](const ::testing::TestParamInfo<OverwriteRow>& row) { return std::string(row.param.name); });
 } // namespace
 } // namespace velocan::test

@@ -5,8 +5,10 @@
 #include "capture/ui/corrections/split_time_import_dialog.h"
 #include "capture/ui/corrections/time_correction_window.h"
 #include "capture/ui/time_reader_window.h"
+#include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
+#include "platform/sound.h"
 
 namespace velocan {
 
@@ -27,11 +29,27 @@ std::optional<QList<TZwischenZeiten>> openErrorListEditor(Session& session, Time
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     // Each finish goes into the station's list of results before the results file, and the list
-    // sends it until the server confirms it.
+    // sends it until the server confirms it. Connected, compare, ask and send are its one step:
+    // what another station stored for a runner (at a workstation, or through this server) is
+    // replaced only on "Ja"; on "Nein" his records stay in the error file. Without a connection the
+    // list compares each value with what the server holds once it is back, before it goes.
     ResultOutbox& ausgang = timing.processing().ausgang();
+    FehlerlistenFrage frage;
+    if (session.client().isConnected() && session.client().ClientID() >= 0)
+        frage = [&session](qint32 startnummer, const QString& zeit, const ResultOutbox::Abgleichfrage& f) {
+            session.sound().warningBeep();
+            return session.prompter().message(
+                       fehlerlistenFrage(startnummer, zeit, f), MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
+                == MsgResult::Yes;
+        };
     const FehlerlistenUebernahme u = fehlerlisteUebernehmen(timing.resultsFile(), timing.errorFile(),
-        dialog.conversion(), zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie), &ausgang);
-    if (!u.zeitdatei.ok())
+        dialog.conversion(), zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie), &ausgang, frage);
+    if (!u.abgleichFehler.isEmpty())
+        session.prompter().message(QStringLiteral("Die Fehlerliste wurde nicht übernommen: was der Server hält, kann "
+                                                  "nicht gelesen werden, um es zu vergleichen:\n")
+                + u.abgleichFehler,
+            MsgType::Error);
+    else if (!u.zeitdatei.ok())
         session.prompter().error(u.zeitdatei.message);
     else if (!u.fehlerdatei.ok())
         session.prompter().error(u.fehlerdatei.message);

@@ -6,6 +6,7 @@
 #include "core/controls/named.h"
 #include "core/controls/time_text_edit.h"
 #include "core/event_document.h"
+#include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
@@ -336,13 +337,46 @@ void TimeCorrectionWindow::save()
     // shown is not overwritten unasked.
     ResultsFile& zeiten = m_timing->resultsFile();
     const TZwischenZeiten* jetzt = zeiten.find(p.datensatz->Startnr);
+    QList<TZwischenZeiten> eigene { m_unchanged };
+    if (jetzt)
+        eigene.append(*jetzt);
     if (m_runner->gespeichert && jetzt && jetzt->LaufZeit != m_unchanged.LaufZeit
         && !m_session.prompter().question(QStringLiteral("Die Zeitmessung hat für diesen Läufer inzwischen neue Zeiten "
                                                          "erfasst. Möchten Sie sie mit Ihren Zeiten überschreiben?"),
             SafeAnswer::No))
         return;
+    // Compare, ask and send are one step of the station's list of results: where the server holds
+    // for the runner what this station did not send (another station stored it, also while a
+    // question stands), the correction replaces it only on "Ja"; on "Nein" nothing is stored and
+    // the typed times stay in the window. Without a connection the list compares the correction
+    // with what the server holds once it is back, before it goes.
+    ResultOutbox& ausgang = m_timing->processing().ausgang();
+    std::optional<ResultOutbox::Vormerkung> abgeglichen;
+    if (m_session.client().isConnected() && m_session.client().ClientID() >= 0) {
+        const SentRequest anfrage = korrekturAnfrage(m_session.client().ClientID(), *p.datensatz, resolution());
+        const QString korrektur = ResultOutbox::Eintrag::ergebnisText(anfrage.anfrage.Name).chopped(1);
+        const qint32 nr = p.datensatz->Startnr;
+        const ResultOutbox::Abgleich schritt
+            = ausgang.abgleichen({ { anfrage, korrekturErsetzbar(ausgang, nr, eigene, resolution()) } },
+                [this, nr, &korrektur](const ResultOutbox::Abgleichfrage& f) {
+                    m_session.sound().warningBeep();
+                    return m_session.prompter().message(
+                               korrekturFrage(nr, korrektur, f), MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
+                        == MsgResult::Yes;
+                });
+        if (!schritt.fehler.isEmpty()) {
+            m_session.prompter().message(QStringLiteral("Die Korrektur wurde nicht gespeichert: was der Server hält, "
+                                                        "kann nicht gelesen werden, um es zu vergleichen:\n")
+                    + schritt.fehler,
+                MsgType::Error);
+            return;
+        }
+        if (!schritt.behalten.isEmpty() || !m_timing)
+            return;
+        abgeglichen = schritt.vormerkungen.value(0);
+    }
     const KorrekturGespeichert g
-        = korrekturSpeichern(m_session, m_timing->processing().ausgang(), zeiten, *p.datensatz, resolution());
+        = korrekturSpeichern(m_session, ausgang, zeiten, *p.datensatz, resolution(), abgeglichen);
     if (!g.datei.ok()) {
         m_session.prompter().error(g.datei.message);
         return;

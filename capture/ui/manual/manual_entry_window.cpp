@@ -587,12 +587,13 @@ void ManualEntryWindow::lookUpStartNumber()
         break;
     case Modus::TechnischeStoppuhr: {
         const QString text = ergebnistext(reading, t->erfassungsmaske, false, m_entry->storedResolution());
-        if (!mayReplaceStoredTime(*t, reading, text))
+        const std::optional<ResultTransfer::Ueber> ueber = mayReplaceStoredTime(*t, reading, text);
+        if (!ueber)
             break;
         m_resultEdit->setTimeMask(QString());
         m_resultEdit->setTimeText(reading);
         m_annulButton->setEnabled(t->hatErgebnis());
-        send(t->startnummer, text);
+        send(t->startnummer, text, ueber);
         break;
     }
     case Modus::ManuelleStoppuhr:
@@ -608,9 +609,10 @@ void ManualEntryWindow::lookUpStartNumber()
 
 void ManualEntryWindow::setReplyTimeoutMs(int ms) { m_entry->transfer().setTimeoutMs(ms); }
 
-void ManualEntryWindow::send(const QString& startnummer, const std::optional<QString>& text)
+void ManualEntryWindow::send(
+    const QString& startnummer, const std::optional<QString>& text, const std::optional<ResultTransfer::Ueber>& ueber)
 {
-    m_entry->send(startnummer, text);
+    m_entry->send(startnummer, text, ueber);
     // In the station's list of results, sent or waiting for a server: what was typed has gone
     // where it now stands, and the next keys are the next runner's.
     m_annulled = false;
@@ -769,11 +771,12 @@ void ManualEntryWindow::stopTime()
         return;
     }
     const QString text = ergebnistext(reading, m_participant->erfassungsmaske, false, m_entry->storedResolution());
-    if (!mayReplaceStoredTime(*m_participant, reading, text))
+    const std::optional<ResultTransfer::Ueber> ueber = mayReplaceStoredTime(*m_participant, reading, text);
+    if (!ueber)
         return;
     m_resultEdit->setTimeMask(QString());
     m_resultEdit->setTimeText(reading);
-    send(nr, text);
+    send(nr, text, ueber);
 }
 
 void ManualEntryWindow::searchParticipant()

@@ -140,7 +140,8 @@ private:
     void refuseTime(const QString& why);
     void updateErrorCount();
     // Sends the result (or the annulment) for the shown participant.
-    void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
+    void send(const QString& startnummer, const std::optional<QString>& ergebnistext,
+        const std::optional<ResultTransfer::Ueber>& ueber = std::nullopt);
     // The time taken has gone to the station's list of results with its number; selected, the
     // number gives way to the next runner's first digit.
     void readyForNextNumber();
@@ -148,10 +149,12 @@ private:
     void notStored(const SentResult& sent);
     // The overwrite questions (manual_entry_window_overwrite.cpp).
     void connectOverwriteQuestions();
-    // Stopwatch modes: whether a time just stopped may replace the time stored or sent for the
-    // participant. When he has one, the time just stopped waits in the error list and the window
-    // asks beside the number field, without a box; "Ja" sends it after all.
-    bool mayReplaceStoredTime(const manualentry::Teilnehmer& t, const QString& reading, const QString& ergebnistext);
+    // Stopwatch modes: whether a time just stopped may go for the participant, compared with what
+    // the server holds for him now: where he holds none, what was read, which the time goes over.
+    // When he has one, the time just stopped waits in the error list and the window asks beside
+    // the number field, without a box, naming it; "Ja" sends it after all.
+    std::optional<ResultTransfer::Ueber> mayReplaceStoredTime(
+        const manualentry::Teilnehmer& t, const QString& reading, const QString& ergebnistext);
     // Asks beside the number field whether the time kept out replaces the one the runner holds;
     // `before`: the time an earlier question named, when it is asked again.
     void askOverwrite(const ManualEntry::OverwriteQuestion& q, const std::optional<QString>& before = std::nullopt);

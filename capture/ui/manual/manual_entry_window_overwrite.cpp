@@ -30,11 +30,12 @@ void ManualEntryWindow::connectOverwriteQuestions()
     });
 }
 
-bool ManualEntryWindow::mayReplaceStoredTime(const Teilnehmer& t, const QString& reading, const QString& ergebnistext)
+std::optional<ResultTransfer::Ueber> ManualEntryWindow::mayReplaceStoredTime(
+    const Teilnehmer& t, const QString& reading, const QString& ergebnistext)
 {
-    const QString bisher = m_entry->knownTime(t);
-    if (bisher.isEmpty())
-        return true;
+    const ManualEntry::Known bisher = m_entry->knownTime(t);
+    if (bisher.time.isEmpty())
+        return ResultTransfer::Ueber { bisher.gelesen, false };
     // A judge's mis-key must not wipe a real time; nor may a question take the next runner's keys.
     // The time just stopped waits in the error list, and the window asks beside the number field.
     // Kept out, it is the runner's newest time: a question about an earlier one is taken back.
@@ -45,7 +46,7 @@ bool ManualEntryWindow::mayReplaceStoredTime(const Teilnehmer& t, const QString&
     m_startNumberEdit->setFocus();
     clearParticipant();
     m_resultEdit->clear();
-    return false;
+    return std::nullopt;
 }
 
 namespace {
@@ -116,6 +117,7 @@ void ManualEntryWindow::overwriteAnswered(const QString& startnummer, quint64 ta
         // The runner holds another time than the question named: asked again, naming both.
         ManualEntry::OverwriteQuestion again = q;
         again.known = outcome.known;
+        again.gelesen = outcome.gelesen;
         askOverwrite(again, q.known);
         return;
     }
