@@ -222,6 +222,10 @@ public:
     // leaves (stapelSenden, or the list's own sending): what another station stores meanwhile is
     // asked about by the list itself, never replaced unasked.
     Abgleich abgleichen(const QList<Abgleichwert>& werte, const Abgleichfragen& frage);
+    // What a window's question of the step says of the runner's value at the server: what it holds
+    // and that this station did not send it, or, when it changed during the step, what it held and
+    // whether the user had chosen to replace that with `gewaehlt` ("Ihre Korrektur").
+    static QString abgleichLage(qint32 startnummer, const Abgleichfrage& f, const QString& gewaehlt);
     // A value the user keeps out on "Nein" goes to the manual capture's error list with its
     // runner: to the error list of a capture window of the event that takes it (`owner` while it
     // lives, the newest counting), else into the error list the program folder keeps for the event.

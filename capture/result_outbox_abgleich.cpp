@@ -28,6 +28,23 @@ namespace resultoutbox {
 
 QString ResultOutbox::inWorten(const QString& wert) { return gezeigt(wert); }
 
+QString ResultOutbox::abgleichLage(qint32 startnummer, const Abgleichfrage& f, const QString& gewaehlt)
+{
+    const QString nr = QString::number(startnummer);
+    const QString beimServer = inWorten(f.beimServer);
+    if (f.vorher && f.vorherJa)
+        return QStringLiteral("Sie hatten gewählt, dass %1 %2 des Servers für den Läufer mit der Startnummer %3 "
+                              "ersetzt. Seitdem hat eine andere Station für ihn %4 gespeichert.")
+            .arg(gewaehlt, inWorten(*f.vorher), nr, beimServer);
+    if (f.vorher)
+        return QStringLiteral("Für den Läufer mit der Startnummer %1 hielt der Server %2; während Sie gefragt "
+                              "wurden, hat eine andere Station für ihn %3 gespeichert.")
+            .arg(nr, inWorten(*f.vorher), beimServer);
+    return QStringLiteral("Für den Läufer mit der Startnummer %1 hält der Server %2; diese Station hat es nicht "
+                          "gesendet.")
+        .arg(nr, beimServer);
+}
+
 ResultOutbox::Abgleich ResultOutbox::abgleichen(const QList<Abgleichwert>& werte, const Abgleichfragen& frage)
 {
     Abgleich a;

@@ -249,21 +249,9 @@ namespace {
 
 QString fehlerlistenFrage(qint32 startnummer, const QString& zeit, const ResultOutbox::Abgleichfrage& f)
 {
-    const QString nr = QString::number(startnummer);
     const QString beimServer = ResultOutbox::inWorten(f.beimServer);
-    QString text;
-    if (f.vorher && f.vorherJa)
-        text = QStringLiteral("Sie hatten gewählt, dass die Zeit %1 aus der Fehlerliste %2 des Servers für den Läufer "
-                              "mit der Startnummer %3 ersetzt. Seitdem hat eine andere Station für ihn %4 gespeichert.")
-                   .arg(zeit, ResultOutbox::inWorten(*f.vorher), nr, beimServer);
-    else if (f.vorher)
-        text = QStringLiteral("Für den Läufer mit der Startnummer %1 hielt der Server %2; während Sie gefragt "
-                              "wurden, hat eine andere Station für ihn %3 gespeichert.")
-                   .arg(nr, ResultOutbox::inWorten(*f.vorher), beimServer);
-    else
-        text = QStringLiteral("Für den Läufer mit der Startnummer %1 hält der Server %2; diese Station hat es nicht "
-                              "gesendet.")
-                   .arg(nr, beimServer);
+    const QString text
+        = ResultOutbox::abgleichLage(startnummer, f, QStringLiteral("die Zeit %1 aus der Fehlerliste").arg(zeit));
     return text
         + QStringLiteral("\r\n\r\nMöchten Sie %1 mit der Zeit %2 aus der Fehlerliste überschreiben?")
               .arg(beimServer, zeit)

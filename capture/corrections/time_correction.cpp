@@ -191,21 +191,8 @@ QStringList korrekturErsetzbar(
 
 QString korrekturFrage(qint32 startnummer, const QString& korrektur, const ResultOutbox::Abgleichfrage& f)
 {
-    const QString nr = QString::number(startnummer);
     const QString beimServer = ResultOutbox::inWorten(f.beimServer);
-    QString text;
-    if (f.vorher && f.vorherJa)
-        text = QStringLiteral("Sie hatten gewählt, dass Ihre Korrektur %1 des Servers für den Läufer mit der "
-                              "Startnummer %2 ersetzt. Seitdem hat eine andere Station für ihn %3 gespeichert.")
-                   .arg(ResultOutbox::inWorten(*f.vorher), nr, beimServer);
-    else if (f.vorher)
-        text = QStringLiteral("Für den Läufer mit der Startnummer %1 hielt der Server %2; während Sie gefragt "
-                              "wurden, hat eine andere Station für ihn %3 gespeichert.")
-                   .arg(nr, ResultOutbox::inWorten(*f.vorher), beimServer);
-    else
-        text = QStringLiteral("Für den Läufer mit der Startnummer %1 hält der Server %2; diese Station hat es nicht "
-                              "gesendet.")
-                   .arg(nr, beimServer);
+    const QString text = ResultOutbox::abgleichLage(startnummer, f, QStringLiteral("Ihre Korrektur"));
     const bool loeschen = ResultOutbox::gleicherWert(korrektur, kNoResult.toString());
     return text
         + (loeschen ? QStringLiteral("\r\n\r\nMöchten Sie %1 beim Server löschen?").arg(beimServer)
