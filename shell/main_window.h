@@ -288,6 +288,9 @@ private:
     void setEventEditorCaption(const QString& caption);
     void finishStartupWhenDone();
     void notice(const QString& text);
+    // What became of a file found at the open event's path (`html`): among the notices of a capture
+    // window that stays open, where no box takes the timekeeper's next keys; else the box.
+    void noticeOfThePath(const QString& html);
     // Listening on the request and result ports, the own client, the discovery answers.
     void startNetwork();
     void workstationCountChanged(int count);

@@ -14,6 +14,7 @@
 #include "core/network/client_part.h"
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
+#include "core/program_notices.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 namespace velocan {
@@ -212,11 +214,12 @@ void MainWindow::openEventReplacedAtItsPath()
         // The file holds the open event again while the opening waited for a box (it was put back
         // by hand): the other event is not there any more, and the user learns that it was not opened.
         if (const EventIdentity* was = waited && waited->first == path ? &waited->second : nullptr)
-            notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; inzwischen enthält "
-                                  "sie wieder die geöffnete Veranstaltung %3. Die Veranstaltung %2 wurde nicht "
-                                  "geöffnet.")
-                       .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), was->text().toHtmlEscaped(),
-                           open.text().toHtmlEscaped()));
+            noticeOfThePath(
+                QStringLiteral("Die Veranstaltungsdatei \"%1\" enthielt die Veranstaltung %2; inzwischen enthält "
+                               "sie wieder die geöffnete Veranstaltung %3. Die Veranstaltung %2 wurde nicht "
+                               "geöffnet.")
+                    .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), was->text().toHtmlEscaped(),
+                        open.text().toHtmlEscaped()));
         return;
     }
     // A workstation's server writes its own file again.
@@ -248,7 +251,16 @@ void MainWindow::openEventReplacedAtItsPath()
     // The server answers again before anything more is said.
     m_session.serverSockets().holdRequests(false);
     if (!said.isEmpty())
-        notice(said);
+        noticeOfThePath(said);
+}
+
+void MainWindow::noticeOfThePath(const QString& html)
+{
+    ProgramNotices& notices = m_session.programNotices();
+    if (notices.claimed())
+        notices.notice(QTextDocumentFragment::fromHtml(html).toPlainText());
+    else
+        notice(html);
 }
 
 QString MainWindow::keepOpenEventOverNoEvent(const QString& path, const EventIdentity& open)
