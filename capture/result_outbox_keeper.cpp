@@ -8,9 +8,9 @@
 #include "core/session.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace velocan {
 
