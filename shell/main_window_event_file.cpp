@@ -315,7 +315,10 @@ QString MainWindow::openOtherEventAtPath(const QString& path, const EventIdentit
         = QStringLiteral("Die Datei der geöffneten Veranstaltung %1 enthält jetzt die Veranstaltung %2, "
                          "die dafür geöffnet werden soll.")
               .arg(open.text(), found.text());
-    const bool windowsClosed = closeWindowsOfEvent(reason);
+    // A timekeeper types in a capture window of the open event (it takes the program's notices): no
+    // question takes his next keys. The open event stays with its windows and the other event goes
+    // beside, as "Nein" keeps them, and the window says so among its notices.
+    const bool windowsClosed = !m_session.programNotices().claimed() && closeWindowsOfEvent(reason);
     // The answers act only on the file they were asked about: one that changed meanwhile (put back,
     // replaced again) is looked at anew. The open event's copy beside goes only where its path
     // holds it again as it is open; otherwise it stays on disk until the next look has kept it anew.

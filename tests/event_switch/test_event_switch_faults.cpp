@@ -230,14 +230,13 @@ namespace {
             EXPECT_FALSE(EventPair::bytesOf(file).contains("0:04:10")) << qPrintable(file);
         // A at its path or beside it, B at A's path or beside it: each whole, with its own relay file.
         m_pair->expectBothWhole(m_pair->aLines, true);
-        // The window stayed: what became of B's file stands among its notices, and no box takes the
-        // timekeeper's next keys.
+        // The window stayed, asked nothing: what became of B's file stands among its notices, and no
+        // box takes the timekeeper's next keys.
         ASSERT_TRUE(correction);
         ASSERT_TRUE(waitUntil(
             [&] { return correction->m_notices->texts().join(u'|').contains(QStringLiteral("Zweitlauf")); }, 10000))
             << qPrintable(correction->m_notices->texts().join(u'|'));
-        for (const QString& notice : m_services.prompter.notices())
-            EXPECT_FALSE(notice.contains(QStringLiteral("Zweitlauf"))) << qPrintable(notice);
+        EXPECT_TRUE(m_services.prompter.prompts().isEmpty()) << qPrintable(m_services.prompter.texts().join(u'|'));
     }
 
     // Fault 3, the worse half: the re-read found B while a dialog waited, and a workstation's
