@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "core/teilnehmerzeile.h"
 #include "core/timing_records.h"
+#include "platform/sound.h"
 
 #include <QFileInfo>
 
@@ -102,7 +103,32 @@ namespace participantresults {
         return a;
     }
 
+    QString behaltenMeldung(const QList<int>& behalten)
+    {
+        if (behalten.isEmpty())
+            return {};
+        QStringList nummern;
+        for (const int n : behalten)
+            nummern.append(QString::number(n));
+        return QStringLiteral("Auf Ihr „Nein“ nicht gespeichert (der Server behält sein Ergebnis): Startnummer ")
+            + nummern.join(QStringLiteral(", ")) + u'.';
+    }
+
 } // namespace participantresults
+
+namespace {
+
+    // The question about a runner's result at the server that a time of the list would replace.
+    QString ersetzenFrage(qint32 startnummer, const QString& zeit, const ResultOutbox::Abgleichfrage& f)
+    {
+        const QString beimServer = ResultOutbox::inWorten(f.beimServer);
+        return ResultOutbox::abgleichLage(startnummer, f, QStringLiteral("die Laufzeit %1").arg(zeit))
+            + QStringLiteral("\r\n\r\nMöchten Sie %1 mit der Laufzeit %2 überschreiben?").arg(beimServer, zeit)
+            + QStringLiteral("\r\n\r\nBei \"Nein\" bleibt %1 beim Server, und die Laufzeit wird nicht gesendet.")
+                  .arg(beimServer);
+    }
+
+} // namespace
 
 ParticipantResults::ParticipantResults(Session& session, QString veranstaltung, QObject* parent)
     : QObject(parent)
@@ -209,12 +235,6 @@ void ParticipantResults::alsWorkstation(const QList<Ergebnis>& ergebnisse, Ferti
         fertig(a);
         return;
     }
-    NetzAnfrage ende;
-    ende.ClientID = client.ClientID();
-    ende.Befehl = commands::Listenende.toString();
-    ende.Bundesland = -1;
-    anfragen.append(ende);
-
     if (!client.isConnected()) {
         a.geschrieben.clear();
         a.meldung = QStringLiteral("Die Ergebnisse konnten nicht an den Server gesendet werden.");
@@ -222,13 +242,67 @@ void ParticipantResults::alsWorkstation(const QList<Ergebnis>& ergebnisse, Ferti
         return;
     }
 
+    // Compare, ask and send are one step of the station's list of results: each result is compared
+    // with what the server holds now; one it holds of another station's is replaced only on "Ja",
+    // also when it was stored while a question stood.
+    const std::shared_ptr<ResultOutbox> outbox = ResultOutbox::halten(m_session);
+    QList<ResultOutbox::Abgleichwert> werte;
+    for (const NetzAnfrage& r : std::as_const(anfragen)) {
+        QStringList ersetzbar { kNoResult.toString() };
+        if (const std::optional<ResultOutbox::Eintrag> da = outbox->eintrag(r.Startnummer)) {
+            ersetzbar.append(da->wert());
+            ersetzbar.append(da->grundlage.split(u'|', Qt::SkipEmptyParts));
+        }
+        werte.append({ SentRequest(r), ersetzbar });
+    }
+    m_laeuft = true;
+    const ResultOutbox::Abgleich schritt
+        = outbox->abgleichen(werte, [this, &outbox, &werte](const ResultOutbox::Abgleichfrage& f) {
+              const NetzAnfrage& r = werte.at(f.index).request.anfrage;
+              // What this station itself had stored for the runner goes without a question.
+              if (!f.vorher && outbox->zugestellt(r.Startnummer, f.beimServer))
+                  return true;
+              m_session.sound().warningBeep();
+              return m_session.prompter().message(
+                         ersetzenFrage(r.Startnummer, ResultOutbox::Eintrag::ergebnisText(r.Name).chopped(1), f),
+                         MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
+                  == MsgResult::Yes;
+          });
+    m_laeuft = false;
+    if (!schritt.fehler.isEmpty()) {
+        a.geschrieben.clear();
+        a.meldung = QStringLiteral("Die Ergebnisse wurden nicht gesendet: was der Server hält, kann nicht gelesen "
+                                   "werden, um es zu vergleichen:\n")
+            + schritt.fehler;
+        fertig(a);
+        return;
+    }
+    for (const qsizetype i : schritt.behalten) {
+        const qint32 nr = werte.at(i).request.anfrage.Startnummer;
+        a.geschrieben.removeOne(nr);
+        a.behalten.append(nr);
+    }
+    QList<NetzAnfrage> gehen;
+    for (const qsizetype i : schritt.senden)
+        gehen.append(werte.at(i).request.anfrage);
+    if (gehen.isEmpty()) {
+        a.ok = true;
+        fertig(a);
+        return;
+    }
+    NetzAnfrage ende;
+    ende.ClientID = client.ClientID();
+    ende.Befehl = commands::Listenende.toString();
+    ende.Bundesland = -1;
+    gehen.append(ende);
+
     // Each result is answered by its own reply; the one to "Listenende" comes last. A refusal of the
     // save ("ErrorCode4") means nothing reached the server's file.
     m_laeuft = true;
     // Through the station's list of results: each is the runner's newest value, kept and sent
     // again until the server confirms it.
     nacheinanderSenden(
-        ResultOutbox::of(m_session), this, anfragen, kReplyTimeoutMs,
+        *outbox, this, gehen, kReplyTimeoutMs,
         [this, a, fertig = std::move(fertig)](const Sendebericht& b) {
             m_laeuft = false;
             Ausgang ausgang = a;

@@ -46,7 +46,14 @@ namespace participantresults {
         QList<int> geschrieben; // start numbers written
         QList<int> ohneTeilnehmer; // start numbers no participant carries; nothing written for them
         QList<int> ungueltig; // start numbers whose time is no run time; nothing written for them
+        // Start numbers for whom the server held another result and the user answered "Nein" (or
+        // Escape): the server keeps it, nothing was sent for them.
+        QList<int> behalten;
     };
+
+    // The line a window tells the runners kept out with: "Auf Ihr „Nein“ nicht gespeichert (der
+    // Server behält sein Ergebnis): Startnummer 5, 7."; empty for none.
+    QString behaltenMeldung(const QList<int>& behalten);
 
     // Creates the event's results file ("Lauf.vrz" beside "Lauf.vca") empty when it does not exist;
     // an existing file is left as it is. Nothing for an empty event path.
@@ -62,7 +69,11 @@ namespace participantresults {
 // station's event document is the server's copy: the results go into it and it is saved once; if
 // the save fails, the lines are put back and the failure reported. The connected stations are told
 // with "ErgebnisseEingelesen". On a workstation the results go to the server as "Ergebnisliste"
-// requests closed by "Listenende", and the event file the server saved is read afterwards.
+// requests closed by "Listenende", and the event file the server saved is read afterwards. Before
+// they go, each is compared with what the server holds at that moment, through the station's list
+// of results: where it holds another result than none, the same or what this station sent, the
+// user is asked (a box with a beep, "Nein" the safe answer) and a result answered "Nein" is not
+// sent (Ausgang::behalten).
 // A change is refused when the station has meanwhile opened another event than the one it was made
 // for (also at the same path).
 class ParticipantResults : public QObject {

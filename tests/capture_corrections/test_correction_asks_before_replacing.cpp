@@ -6,9 +6,13 @@
 #include "capture/result_outbox.h"
 #include "capture/ui/corrections/correction_entries.h"
 #include "capture/ui/corrections/error_list_dialog.h"
+#include "capture/ui/timelists/csv_import_window.h"
+#include "capture/ui/timelists/merge_windows.h"
 #include "core/network/server_sockets.h"
 #include "tests/capture_corrections/server_process_event.h"
 
+#include <QCheckBox>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <ostream>
@@ -37,7 +41,8 @@ struct CorrectionRow {
 };
 void PrintTo(const CorrectionRow& row, std::ostream* os) { *os << row.name; }
 
-class CorrectionCompareAskSend : public ServerProcessEvent, public ::testing::WithParamInterface<CorrectionRow> {
+// A workstation of a server in a process of its own; another workstation stores at chosen moments.
+class AnotherStationStores : public ServerProcessEvent {
 protected:
     // Another workstation, a program of its own, stores `value` for `nr` and has it confirmed.
     void storeElsewhere(int nr, const QString& value)
@@ -55,6 +60,8 @@ protected:
         ASSERT_EQ(leistungAufPlatte(nr), value);
     }
 };
+
+class CorrectionCompareAskSend : public AnotherStationStores, public ::testing::WithParamInterface<CorrectionRow> { };
 
 // 124 is shown in "Läufer hinzufügen" and his finish typed as 0:44:00,0; another station stores
 // values for him at the moments of the row; the user answers as the row says. Every question names
@@ -249,5 +256,134 @@ INSTANTIATE_TEST_SUITE_P(Rows, ErrorListCompareAskSend,
         ErrorListRow { "StoredWhileTheQuestionStandsJaJa", "00:50:00,0", "00:51:00,0", { Reply::Ja, Reply::Ja } },
         ErrorListRow { "StoredWhileTheQuestionStandsJaNein", "00:50:00,0", "00:51:00,0", { Reply::Ja, Reply::Nein } }),
     [](const ::testing::TestParamInfo<ErrorListRow>& row) { return std::string(row.param.name); });
+
+// --- The windows that send whole lists: the merge of time list and finish order, the CSV import ----
+
+enum class Bulk { Merge, Csv };
+struct BulkRow {
+    const char* name;
+    Bulk window;
+    const char* storedBefore = nullptr; // another workstation stores this for 124 before "Speichern"
+    const char* storedWhileAsked = nullptr; // and this while the first question stands
+    std::vector<Reply> answers;
+};
+void PrintTo(const BulkRow& row, std::ostream* os) { *os << row.name; }
+
+class BulkCompareAskSend : public AnotherStationStores, public ::testing::WithParamInterface<BulkRow> { };
+
+// At a workstation the row's window gives 124 the time 0:44:00,0 (and 123 0:40:00,0, for whom the
+// server holds nothing) and "Speichern" is clicked; another workstation stores values for 124 at
+// the moments of the row, and the questions are answered as the row says. Every question names the
+// runner, the time and what the server holds at that moment (and "another station" once it changed
+// while a question stood); 123 goes unasked. Afterwards 124 holds the time only where every
+// question was answered "Ja"; else he holds what the other station stored last, nothing of his
+// waits to go, the window names him, and the import keeps his row.
+TEST_P(BulkCompareAskSend, NothingAnotherStationStoredIsReplacedUnasked)
+{
+    const BulkRow& row = GetParam();
+    serveByProcess(eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") }));
+    t.state().Netzmodus = NetworkRole::Client;
+    QString zuletzt = QStringLiteral("99:99:99,99"); // what another station stored last
+    if (row.storedBefore) {
+        ASSERT_NO_FATAL_FAILURE(storeElsewhere(124, QString::fromLatin1(row.storedBefore)));
+        zuletzt = QString::fromLatin1(row.storedBefore);
+    }
+    QStringList asked;
+    bool alleJa = true;
+    t.prompter.clear();
+    t.prompter.setResponder([&](const test::ScriptedPrompter::Prompt& p) {
+        if (p.text.contains(QStringLiteral("endgültig abspeichern")))
+            return MsgResult::Yes;
+        if (p.buttons != MsgButtons::YesNo)
+            return p.safe;
+        const int q = static_cast<int>(asked.size());
+        asked << p.text;
+        EXPECT_TRUE(p.text.contains("Startnummer 124") && p.text.contains("0:44:00,0")
+            && p.text.contains(leistungAufPlatte(124)))
+            << p.text.toStdString();
+        EXPECT_EQ(p.text.contains("andere Station"), q > 0) << p.text.toStdString();
+        EXPECT_LT(q, static_cast<int>(row.answers.size()))
+            << "asked more than the row expects: " << p.text.toStdString();
+        const Reply reply
+            = q < static_cast<int>(row.answers.size()) ? row.answers.at(static_cast<std::size_t>(q)) : Reply::Escape;
+        alleJa = alleJa && reply == Reply::Ja;
+        if (q == 0 && row.storedWhileAsked) {
+            EXPECT_NO_FATAL_FAILURE(storeElsewhere(124, QString::fromLatin1(row.storedWhileAsked)));
+            zuletzt = QString::fromLatin1(row.storedWhileAsked);
+        }
+        return reply == Reply::Ja ? MsgResult::Yes : reply == Reply::Nein ? MsgResult::No : p.safe;
+    });
+
+    QWidget parent;
+    std::unique_ptr<CsvImportWindow> csv;
+    QPointer<MergeStatusWindow> merge;
+    if (row.window == Bulk::Merge) {
+        const QString zeiten = dir.filePath("zeiten.VCZ");
+        ASSERT_TRUE(textfile::writeLines(zeiten, { "[Velocan-Zeitdatei]", "0:40:00,0", "0:44:00,0", "[Ende]" }));
+        const QString einlauf = dir.filePath("einlauf.VZE");
+        ASSERT_TRUE(textfile::writeLines(einlauf, { "[Velocan - Zieleinlauferfassung]", "123", "124", "[Ende]" }));
+        auto* wahl = new MergeChoiceWindow(
+            t.session, [] {}, &parent);
+        wahl->setAttribute(Qt::WA_DeleteOnClose);
+        QStringList antworten { zeiten, einlauf };
+        wahl->setFileDialog([&antworten](const TimeListFileRequest&) { return antworten.takeFirst(); });
+        wahl->show();
+        QTest::mouseClick(wahl->m_timeListButton, Qt::LeftButton);
+        QTest::mouseClick(wahl->m_finishOrderButton, Qt::LeftButton);
+        QTest::mouseClick(wahl->m_nextButton, Qt::LeftButton);
+        merge = parent.findChild<MergeStatusWindow*>();
+        ASSERT_FALSE(merge.isNull());
+        QTest::mouseClick(merge->m_saveButton, Qt::LeftButton);
+    } else {
+        const QString datei = dir.filePath("ergebnisse.csv");
+        ASSERT_TRUE(textfile::writeLines(datei, { "0:40:00,0;123;10K", "0:44:00,0;124;10K" }));
+        csv = std::make_unique<CsvImportWindow>(t.session);
+        csv->setFileDialog([&datei](const TimeListFileRequest&) { return datei; });
+        csv->show();
+        QTest::mouseClick(csv->m_openButton, Qt::LeftButton);
+        for (QCheckBox* box : std::as_const(csv->m_courseChecks))
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); // on its box
+        QTest::mouseClick(csv->m_importButton, Qt::LeftButton);
+        ASSERT_EQ(csv->m_resultGrid->rowCount(), 2) << allTold().toStdString();
+        QTest::mouseClick(csv->m_saveButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(asked.size(), static_cast<qsizetype>(row.answers.size())) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(sockettest::waitUntil([&] { return ResultOutbox::gleicherWert(leistungAufPlatte(123), "0:40:00,0"); }))
+        << leistungAufPlatte(123).toStdString();
+
+    if (alleJa) {
+        EXPECT_TRUE(sockettest::waitUntil([&] {
+            return ResultOutbox::gleicherWert(leistungAufPlatte(124), "0:44:00,0");
+        })) << leistungAufPlatte(124).toStdString();
+        if (csv) {
+            EXPECT_TRUE(sockettest::waitUntil([&] { return csv->m_resultGrid->rowCount() == 0; }));
+        }
+        EXPECT_TRUE(sockettest::waitUntil([&] { return ResultOutbox::of(t.session).anzahl() == 0; }));
+        return;
+    }
+    EXPECT_TRUE(told(QStringLiteral("„Nein“ nicht gespeichert")) && told(QStringLiteral("Startnummer 124")))
+        << allTold().toStdString();
+    // Past the list of results' pause before it sends again.
+    sockettest::waitUntil([] { return false; }, ResultOutbox::kWiederholungMs + 500);
+    EXPECT_EQ(leistungAufPlatte(124), zuletzt) << "replaced unasked";
+    EXPECT_EQ(ResultOutbox::of(t.session).anzahl(), 0) << "nothing waits to go";
+    if (csv) {
+        ASSERT_EQ(csv->m_resultGrid->rowCount(), 1) << "the import keeps the row";
+        EXPECT_TRUE(csv->m_resultGrid->item(0, 0)->text().contains("124"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BulkCompareAskSend,
+    ::testing::Values(BulkRow { "MergeNothingStoredElsewhereGoesUnasked", Bulk::Merge, nullptr, nullptr, {} },
+        BulkRow { "MergeStoredBeforeSaveJa", Bulk::Merge, "00:50:00,0", nullptr, { Reply::Ja } },
+        BulkRow { "MergeStoredBeforeSaveNein", Bulk::Merge, "00:50:00,0", nullptr, { Reply::Nein } },
+        BulkRow { "MergeStoredWhileTheQuestionStandsJaNein", Bulk::Merge, "00:50:00,0", "00:51:00,0",
+            { Reply::Ja, Reply::Nein } },
+        BulkRow { "CsvStoredBeforeSaveEscape", Bulk::Csv, "00:50:00,0", nullptr, { Reply::Escape } },
+        BulkRow {
+            "CsvStoredWhileTheQuestionStandsJaJa", Bulk::Csv, "00:50:00,0", "00:51:00,0", { Reply::Ja, Reply::Ja } },
+        BulkRow { "CsvStoredWhileTheQuestionStandsJaNein", Bulk::Csv, "00:50:00,0", "00:51:00,0",
+            { Reply::Ja, Reply::Nein } }),
+    [](const ::testing::TestParamInfo<BulkRow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -579,11 +579,18 @@ void CsvImportWindow::storeResults(bool closeAfter)
         }
         if (!a.meldung.isEmpty())
             m_session.prompter().error(a.meldung);
-        if (!m_import.ergebnisse().isEmpty()) {
-            m_session.prompter().message(QString::number(m_import.ergebnisse().size())
-                    + QStringLiteral(" Ergebnisse konnten keinem Teilnehmer zugeordnet werden und wurden nicht "
-                                     "gespeichert."),
-                MsgType::Warning);
+        // The rows kept out on "Nein" stay in the list with those no participant carries.
+        const qsizetype ohneTeilnehmer = m_import.ergebnisse().size() - a.behalten.size();
+        if (ohneTeilnehmer > 0 || !a.behalten.isEmpty()) {
+            QStringList text;
+            if (ohneTeilnehmer > 0)
+                text << QString::number(ohneTeilnehmer)
+                        + QStringLiteral(" Ergebnisse konnten keinem Teilnehmer zugeordnet werden und wurden nicht "
+                                         "gespeichert.");
+            if (!a.behalten.isEmpty())
+                text << participantresults::behaltenMeldung(a.behalten)
+                        + QStringLiteral(" Die Zeiten bleiben in der Liste.");
+            m_session.prompter().message(text.join(QStringLiteral("\r\n\r\n")), MsgType::Warning);
             return;
         }
         if (m_closeAfterSave)

@@ -292,6 +292,9 @@ void MergeStatusWindow::saveAll(bool closeAfter)
                     .arg(nummern.join(QStringLiteral(", "))),
                 MsgType::Warning);
         }
+        // The runners kept out on "Nein" keep the server's result; the window names them.
+        if (!a.behalten.isEmpty())
+            m_session.prompter().message(participantresults::behaltenMeldung(a.behalten), MsgType::Information);
         if (m_closeAfterSave)
             close();
     });
