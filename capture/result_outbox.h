@@ -226,6 +226,9 @@ public:
     // and that this station did not send it, or, when it changed during the step, what it held and
     // whether the user had chosen to replace that with `gewaehlt` ("Ihre Korrektur").
     static QString abgleichLage(qint32 startnummer, const Abgleichfrage& f, const QString& gewaehlt);
+    // What a value of this station replaces at the server without a question: no result, and what
+    // the runner's entry in this list holds and was put over (this station's own values).
+    QStringList ohneFrageErsetzbar(qint32 startnummer) const;
     // A value the user keeps out on "Nein" goes to the manual capture's error list with its
     // runner: to the error list of a capture window of the event that takes it (`owner` while it
     // lives, the newest counting), else into the error list the program folder keeps for the event.

@@ -28,6 +28,16 @@ namespace resultoutbox {
 
 QString ResultOutbox::inWorten(const QString& wert) { return gezeigt(wert); }
 
+QStringList ResultOutbox::ohneFrageErsetzbar(qint32 startnummer) const
+{
+    QStringList ersetzbar { kNoResultText };
+    if (const std::optional<Eintrag> e = eintrag(startnummer)) {
+        ersetzbar.append(e->wert());
+        ersetzbar.append(e->grundlage.split(kGrundlagenTrenner, Qt::SkipEmptyParts));
+    }
+    return ersetzbar;
+}
+
 QString ResultOutbox::abgleichLage(qint32 startnummer, const Abgleichfrage& f, const QString& gewaehlt)
 {
     const QString nr = QString::number(startnummer);

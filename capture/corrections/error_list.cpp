@@ -273,13 +273,8 @@ FehlerlistenUebernahme fehlerlisteUebernehmen(ResultsFile& zeiten, ResultsFile& 
         // runner (also while a question stands) is replaced only on "Ja".
         QList<ResultOutbox::Abgleichwert> werte;
         for (const FehlerlistenUebernahme::Ergebnis& e : std::as_const(z.ergebnisse)) {
-            QStringList ersetzbar { kNoResult.toString() };
-            if (const std::optional<ResultOutbox::Eintrag> da = ausgang->eintrag(e.startnummer)) {
-                ersetzbar.append(da->wert());
-                ersetzbar.append(da->grundlage.split(u'|', Qt::SkipEmptyParts));
-            }
             SentRequest request(DetectionProcessing::chipErgebnis(e.startnummer, e.zeit));
-            werte.append({ request, ersetzbar });
+            werte.append({ request, ausgang->ohneFrageErsetzbar(e.startnummer) });
         }
         const QList<FehlerlistenUebernahme::Ergebnis> ergebnisse = z.ergebnisse;
         const ResultOutbox::Abgleich a

@@ -178,14 +178,10 @@ SentRequest korrekturAnfrage(qint32 clientId, const TZwischenZeiten& datensatz, 
 QStringList korrekturErsetzbar(
     const ResultOutbox& outbox, qint32 startnummer, const QList<TZwischenZeiten>& eigene, Zeitaufloesung aufloesung)
 {
-    QStringList ersetzbar { kNoResult.toString() };
+    QStringList ersetzbar = outbox.ohneFrageErsetzbar(startnummer);
     for (const TZwischenZeiten& r : eigene)
         ersetzbar.append(
             ResultOutbox::Eintrag::ergebnisText(korrekturAnfrage(0, r, aufloesung).anfrage.Name).chopped(1));
-    if (const std::optional<ResultOutbox::Eintrag> e = outbox.eintrag(startnummer)) {
-        ersetzbar.append(e->wert());
-        ersetzbar.append(e->grundlage.split(u'|', Qt::SkipEmptyParts));
-    }
     return ersetzbar;
 }
 

@@ -247,14 +247,8 @@ void ParticipantResults::alsWorkstation(const QList<Ergebnis>& ergebnisse, Ferti
     // also when it was stored while a question stood.
     const std::shared_ptr<ResultOutbox> outbox = ResultOutbox::halten(m_session);
     QList<ResultOutbox::Abgleichwert> werte;
-    for (const NetzAnfrage& r : std::as_const(anfragen)) {
-        QStringList ersetzbar { kNoResult.toString() };
-        if (const std::optional<ResultOutbox::Eintrag> da = outbox->eintrag(r.Startnummer)) {
-            ersetzbar.append(da->wert());
-            ersetzbar.append(da->grundlage.split(u'|', Qt::SkipEmptyParts));
-        }
-        werte.append({ SentRequest(r), ersetzbar });
-    }
+    for (const NetzAnfrage& r : std::as_const(anfragen))
+        werte.append({ SentRequest(r), outbox->ohneFrageErsetzbar(r.Startnummer) });
     m_laeuft = true;
     const ResultOutbox::Abgleich schritt
         = outbox->abgleichen(werte, [this, &outbox, &werte](const ResultOutbox::Abgleichfrage& f) {
