@@ -272,6 +272,9 @@ ResultOutbox::Vormerkung ResultOutbox::vormerkenUeber(const NetzAnfrage& anfrage
         // What the server holds as just read is what the value goes over; the station's older value
         // may be on its way and reach it first.
         e.grundlage = gelesen->trimmed().isEmpty() ? kNoResultText : gelesen->trimmed();
+        // What this station itself last had confirmed for the runner is no other station's value.
+        if (const auto eigen = m_bestaetigt.constFind(anfrage.Startnummer); eigen != m_bestaetigt.cend())
+            e.auchGesehen(eigen.value());
         const std::shared_ptr<Laufend> alt = v.vorher ? m_laufend.value(v.vorher->id) : nullptr;
         if (v.vorher && (v.vorher->nachgeholt || (alt && alt->gesendet)))
             e.auchGesehen(v.vorher->wert());

@@ -854,6 +854,31 @@ namespace {
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
     }
 
+    // The manual entry at a workstation: 12 shown without a time, then another station stores
+    // 0:13:00,0 for him while the timekeeper types 00:02:00,0 over what the window showed. The time
+    // goes over what the window showed: the list asks before it replaces the other station's value,
+    // and on "Nein" the server keeps it and the time is in the error list with his number.
+    TEST_F(ManualEntryOwnerTest, ATimeTypedOverWhatTheWindowShowedNeverReplacesAValueStoredMeanwhile)
+    {
+        ASSERT_NO_FATAL_FAILURE(writeEvent({ participant(12, "10K", "M30"), participant(13, "10K", "M30") }));
+        ASSERT_NO_FATAL_FAILURE(serve());
+        auto w = window(Modus::Manuell);
+        showActive(*w);
+        typeAtFocus(QStringLiteral("12\n"));
+        ASSERT_NO_FATAL_FAILURE(storeElsewhere(12, QStringLiteral("00:13:00,0")));
+        typeAtFocus(QStringLiteral("002000\n"));
+        ASSERT_TRUE(waitUntil([&] { return !w->m_notices->questions().isEmpty(); }))
+            << "replaced unasked: " << resultInFile(12).toStdString() << " | " << notices(*w).join(u'|').toStdString();
+        EXPECT_EQ(resultInFile(12), QStringLiteral("00:13:00,0"));
+        EXPECT_TRUE(w->m_notices->questions().first().contains(QStringLiteral("00:13:00,0")))
+            << w->m_notices->questions().first().toStdString();
+        ASSERT_NO_FATAL_FAILURE(answer(*w, false));
+        waitUntil([] { return false; }, ResultOutbox::kWiederholungMs + 500);
+        EXPECT_EQ(resultInFile(12), QStringLiteral("00:13:00,0")) << "replaced unasked";
+        EXPECT_EQ(filed(*w), QStringList { "12;00:02:00,0;Fehler;" });
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
+    }
+
     INSTANTIATE_TEST_SUITE_P(Rows, OverwriteQuestionTest,
         ::testing::Values(OverwriteRow { "NothingHeldGoesUnasked", false, nullptr, nullptr, {} },
             OverwriteRow { "OwnTimeReplacedElsewhereJa", true, "00:13:00,0", nullptr, { true } },

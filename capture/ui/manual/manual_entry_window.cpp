@@ -12,6 +12,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/teilnehmerzeile.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
@@ -664,8 +665,14 @@ void ManualEntryWindow::saveResult()
     }
     if (!m_participant || m_mode == Modus::Sprecher)
         return;
+    // What is typed replaces what the window showed for the runner, and only that: the list compares
+    // it with what the server holds right before it leaves and asks about a value another station
+    // stored meanwhile.
+    const ResultTransfer::Ueber ueberGezeigtes {
+        m_participant->hatErgebnis() ? m_participant->leistung : kNoResult.toString(), true
+    };
     if (m_annulled) {
-        send(m_participant->startnummer, std::nullopt);
+        send(m_participant->startnummer, std::nullopt, ueberGezeigtes);
         return;
     }
     std::optional<QString> text = m_resultEdit->validatedText();
@@ -680,7 +687,8 @@ void ManualEntryWindow::saveResult()
         return;
     }
     send(m_participant->startnummer,
-        ergebnistext(*text, m_participant->erfassungsmaske, wholeSecondsOnly(), m_entry->storedResolution()));
+        ergebnistext(*text, m_participant->erfassungsmaske, wholeSecondsOnly(), m_entry->storedResolution()),
+        ueberGezeigtes);
 }
 
 void ManualEntryWindow::annulOrCorrect()
