@@ -142,7 +142,13 @@ namespace {
         EXPECT_TRUE(
             ftpLog().join(u'\n').contains(QStringLiteral("Automatischer Download nicht übernommen: er enthält 2 "
                                                          "Teilnehmer und 3 Ergebnisse nicht")));
+        QSignalSpy late(&ftp(), &FtpHandOff::downloadSettled);
         switchDownload(); // off
+        // A transfer of the interval still under way ends and is settled (its message was written
+        // before it ended) before the next download is started by hand.
+        ASSERT_TRUE(waitUntil([&] { return !ftp().transferRunning(); }, 20000));
+        if (late.isEmpty())
+            late.wait(1500);
 
         // By hand again, "Ja": the station's version goes beside, the download is read.
         m_services.prompter.script({ MsgResult::Yes });
